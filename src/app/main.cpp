@@ -1,0 +1,2 @@
+#include "engine/core/Core.h"
+int main() { zem::Engine::Get().Run(10); return 0; }
