@@ -1,0 +1,20 @@
+#include "app/Loops.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+
+namespace zem::app {
+
+int RunHeadless(const Options& o, const FinishFn& finish) {
+    Engine& e = Engine::Get();
+    Application::ResetQuitRequest();
+    // Without --frames a headless run lasts until the game quits (or a script ends it).
+    for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
+        e.Step(o.frameTime);
+        if (Application::quitRequested()) break;
+    }
+    e.Quit();
+    if (finish) finish();
+    return 0;
+}
+
+}  // namespace zem::app

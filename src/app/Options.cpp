@@ -1,0 +1,136 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace zem::app {
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+bool ParseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+std::string HelpText() {
+    return R"(Usage: zem [options]
+
+  --help                 show this text and exit
+  --headless             run without window, renderer or sound device (fixed frame time)
+  --frames N             stop after N frames
+  --frame-time SECONDS   headless frame time (default 1/60)
+  --scene S              start in scene S: a scene name, a build index or a level file path
+  --script FILE          drive the input from a script (see docs/scripting.md)
+  --seed N               seed the random source
+  --data-dir DIR         where the save file, preferences and log live
+  --cloud-dir DIR        the cloud folder (default: <data-dir>/cloud)
+  --dump FILE.json       write the game state as JSON when the run ends
+  --screenshot FILE.png  write a screenshot when the run ends (not headless)
+  --screenshot-scale N   1 or 2: screenshot at the screen size or twice it
+  --window WxH           window size in pixels (default 540x960)
+  --fullscreen           start in fullscreen (F11 toggles)
+  --no-vsync             do not wait for the display's refresh
+  --lang CODE            use this language instead of the system's (e.g. de, fr, ja, zh-Hans)
+  --quiet                no log output on stderr (the log file is still written)
+  --dump-save FILE       print the record of a save file as JSON and exit
+  --write-save FILE      write a save file from the JSON record on stdin and exit
+)";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--frames needs a whole number >= 0, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--frame-time") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseFloat(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
+                error = "--frame-time needs seconds in (0, 1], not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--seed needs a whole number >= 0, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--screenshot-scale") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, n) || (n != 1 && n != 2)) {
+                error = "--screenshot-scale is 1 or 2, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.screenshotScale = static_cast<int>(n);
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
+                !ParseInt(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--window needs WIDTHxHEIGHT (64..16384), not '" + v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--cloud-dir") {
+            if (!value(o.cloudDir)) return std::nullopt;
+        } else if (a == "--dump") {
+            if (!value(o.dumpFile)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (a == "--lang") {
+            if (!value(o.lang)) return std::nullopt;
+        } else if (a == "--dump-save") {
+            if (!value(o.dumpSave)) return std::nullopt;
+        } else if (a == "--write-save") {
+            if (!value(o.writeSave)) return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace zem::app
