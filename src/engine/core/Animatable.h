@@ -7,7 +7,7 @@
 namespace zem {
 
 class ColorAnimatable {
-public:
+  public:
     virtual ~ColorAnimatable() = default;
     virtual Color GetAnimatedColor() const = 0;
     virtual void SetAnimatedColor(Color c) = 0;

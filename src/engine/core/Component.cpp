@@ -9,10 +9,18 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->tag == t;
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -27,8 +35,12 @@ bool Component::isActiveAndEnabled() const {
 CoroutineHandle Component::StartCoroutine(Coroutine&& sequence) {
     return Engine::Get().StartCoroutine(this, std::move(sequence));
 }
-void Component::StopCoroutine(const CoroutineHandle& handle) { Engine::Get().StopCoroutine(handle); }
-void Component::StopAllCoroutines() { Engine::Get().StopAllCoroutines(this); }
+void Component::StopCoroutine(const CoroutineHandle& handle) {
+    Engine::Get().StopCoroutine(handle);
+}
+void Component::StopAllCoroutines() {
+    Engine::Get().StopAllCoroutines(this);
+}
 
 void Component::Invoke(std::string name, std::function<void()> fn, float delay) {
     Engine::Get().AddInvoke(this, std::move(name), std::move(fn), delay, -1.0f);
@@ -40,7 +52,9 @@ void Component::InvokeRepeating(std::string name, std::function<void()> fn, floa
 void Component::CancelInvoke(std::string_view name) {
     Engine::Get().CancelInvoke(this, name, false);
 }
-void Component::CancelInvoke() { Engine::Get().CancelInvoke(this, {}, true); }
+void Component::CancelInvoke() {
+    Engine::Get().CancelInvoke(this, {}, true);
+}
 bool Component::IsInvoking(std::string_view name) const {
     return Engine::Get().IsInvoking(this, name);
 }

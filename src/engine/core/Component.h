@@ -19,18 +19,20 @@ struct Collision;
 
 // Every concrete component type declares itself with this macro: it gives the type a name
 // (used by dumps and asset files) and lets object trees holding it be copied.
-#define ZEM_COMPONENT(Type)                                                       \
-public:                                                                           \
-    static constexpr const char* kTypeName = #Type;                               \
-    const char* GetTypeName() const override { return kTypeName; }                \
-    std::unique_ptr<::zem::Component> CloneComponent() const override {           \
-        return std::make_unique<Type>(*this);                                     \
-    }                                                                             \
-                                                                                  \
-private:
+#define ZEM_COMPONENT(Type)                                             \
+  public:                                                               \
+    static constexpr const char* kTypeName = #Type;                     \
+    const char* GetTypeName() const override {                          \
+        return kTypeName;                                               \
+    }                                                                   \
+    std::unique_ptr<::zem::Component> CloneComponent() const override { \
+        return std::make_unique<Type>(*this);                           \
+    }                                                                   \
+                                                                        \
+  private:
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     // Copies the settings of a component; the copy belongs to no object until added.
     Component(const Component& other);
@@ -89,7 +91,7 @@ public:
     // Engine parts (not game scripts) opt out of the per-frame lists.
     virtual bool receivesUpdates() const { return true; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;

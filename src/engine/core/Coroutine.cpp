@@ -39,7 +39,9 @@ void Awaitable::await_suspend(Coroutine::Handle h) noexcept {
     if (spec.kind == WaitSpec::Kind::Realtime) w.until = Time::realtimeSinceStartup + spec.until;
 }
 
-Awaitable Frame() { return {WaitSpec{WaitSpec::Kind::Frame}}; }
+Awaitable Frame() {
+    return {WaitSpec{WaitSpec::Kind::Frame}};
+}
 Awaitable Seconds(float s) {
     WaitSpec w{WaitSpec::Kind::Seconds};
     w.until = s;
@@ -50,7 +52,9 @@ Awaitable Realtime(float s) {
     w.until = s;
     return {w};
 }
-Awaitable Fixed() { return {WaitSpec{WaitSpec::Kind::Fixed}}; }
+Awaitable Fixed() {
+    return {WaitSpec{WaitSpec::Kind::Fixed}};
+}
 Awaitable Until(std::function<bool()> pred) {
     WaitSpec w{WaitSpec::Kind::Until};
     w.predicate = std::move(pred);

@@ -25,14 +25,14 @@ struct CoroutineState;
 struct WaitSpec {
     enum class Kind { None, Frame, Seconds, Realtime, Fixed, Until, Sequence };
     Kind kind = Kind::None;
-    double until = 0;               // Seconds / Realtime deadline
-    long long mark = 0;             // frame or fixed-step count when the wait began
-    std::function<bool()> predicate;                // Until
-    std::shared_ptr<CoroutineState> sequence;       // Sequence: wait for another to finish
+    double until = 0;                          // Seconds / Realtime deadline
+    long long mark = 0;                        // frame or fixed-step count when the wait began
+    std::function<bool()> predicate;           // Until
+    std::shared_ptr<CoroutineState> sequence;  // Sequence: wait for another to finish
 };
 
 class Coroutine {
-public:
+  public:
     struct promise_type {
         WaitSpec wait;
         CoroutineState* state = nullptr;
@@ -80,7 +80,7 @@ public:
     };
     Awaiter operator co_await() && { return Awaiter{h_}; }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -98,7 +98,7 @@ struct CoroutineState {
 
 // What StartCoroutine returns; also awaitable ("wait until that sequence has finished").
 class CoroutineHandle {
-public:
+  public:
     CoroutineHandle() = default;
     explicit CoroutineHandle(std::shared_ptr<CoroutineState> s) : state_(std::move(s)) {}
     bool running() const { return state_ && !state_->done; }
@@ -117,7 +117,7 @@ public:
     };
     Awaiter operator co_await() const { return Awaiter{state_}; }
 
-private:
+  private:
     std::shared_ptr<CoroutineState> state_;
 };
 

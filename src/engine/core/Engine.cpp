@@ -53,6 +53,11 @@ struct Engine::Impl {
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 
+// Started, enabled, on an active object and not on its way out.
+inline bool Engine::Runnable(const Component* c) {
+    return c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_;
+}
+
 Engine& Engine::Get() {
     static Engine* engine = new Engine();  // never destroyed: objects may outlive statics
     return *engine;
@@ -142,14 +147,14 @@ void Engine::Step(float unscaledDt) {
     auto& upd = impl_->updatables;
     for (size_t i = 0; i < upd.size(); ++i) {
         Component* c = upd[i];
-        if (!c->destroying_ && c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (Runnable(c)) c->Update();
     }
     RunInvokes();
     ResumeSequences(false);
     RunPhase(FramePhase::Animation);
     for (size_t i = 0; i < upd.size(); ++i) {
         Component* c = upd[i];
-        if (!c->destroying_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (Runnable(c)) c->LateUpdate();
     }
     ProcessDestroys();
     ProcessSceneLoad();
@@ -165,7 +170,7 @@ void Engine::FixedStep() {
     auto& upd = impl_->updatables;
     for (size_t i = 0; i < upd.size(); ++i) {
         Component* c = upd[i];
-        if (!c->destroying_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        if (Runnable(c)) c->FixedUpdate();
     }
     RunPhase(FramePhase::Physics);
     ResumeSequences(true);
@@ -480,14 +485,19 @@ static bool WaitOver(const WaitSpec& w, bool fixedPhase, long long fixedSteps) {
     using K = WaitSpec::Kind;
     if (fixedPhase) return w.kind == K::Fixed && fixedSteps > w.mark;
     switch (w.kind) {
-        case K::Fixed: return false;
+        case K::Fixed:
+            return false;
         case K::None:
-        case K::Frame: return Time::frameCount > w.mark;
-        case K::Seconds: return Time::frameCount > w.mark && Time::time >= w.until - 1e-6;
+        case K::Frame:
+            return Time::frameCount > w.mark;
+        case K::Seconds:
+            return Time::frameCount > w.mark && Time::time >= w.until - 1e-6;
         case K::Realtime:
             return Time::frameCount > w.mark && Time::realtimeSinceStartup >= w.until - 1e-6;
-        case K::Until: return Time::frameCount > w.mark && w.predicate && w.predicate();
-        case K::Sequence: return !w.sequence || w.sequence->done;
+        case K::Until:
+            return Time::frameCount > w.mark && w.predicate && w.predicate();
+        case K::Sequence:
+            return !w.sequence || w.sequence->done;
     }
     return true;
 }
@@ -550,7 +560,9 @@ void Engine::RunInvokes() {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::SetBuildList(std::vector<SceneEntry> entries) { buildList_ = std::move(entries); }
+void Engine::SetBuildList(std::vector<SceneEntry> entries) {
+    buildList_ = std::move(entries);
+}
 
 int Engine::BuildIndexOf(std::string_view name) const {
     for (size_t i = 0; i < buildList_.size(); ++i)
@@ -579,7 +591,8 @@ void Engine::LoadScene(int buildIndex) {
                    " couldn't be loaded because it is not in the build settings");
         return;
     }
-    impl_->pendingLoad = PendingLoad{buildIndex, SceneNameOf(buildIndex), nullptr, Time::frameCount};
+    impl_->pendingLoad =
+        PendingLoad{buildIndex, SceneNameOf(buildIndex), nullptr, Time::frameCount};
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {

@@ -39,7 +39,7 @@ struct SceneEntry {
 };
 
 class AsyncOperation {
-public:
+  public:
     bool isDone = false;
     float progress = 0.0f;
     bool allowSceneActivation = true;
@@ -49,7 +49,7 @@ public:
 enum class FramePhase { BeginFrame, Physics, Animation, Render, EndFrame };
 
 class Engine {
-public:
+  public:
     static Engine& Get();
     // Destroys every object, template, sequence and delayed call, clears the systems, the
     // build list and the scenes, and sets time back to zero. Tests call it between cases.
@@ -125,7 +125,7 @@ public:
 
     long long fixedStepCount() const { return fixedSteps_; }
 
-private:
+  private:
     Engine();
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -133,6 +133,7 @@ private:
     static constexpr int kSurvivorScene = -1;
     static constexpr int kTemplateScene = -2;
 
+    static bool Runnable(const Component* c);
     void RunPhase(FramePhase p);
     void StartPending();
     void FixedStep();

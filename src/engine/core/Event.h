@@ -10,7 +10,7 @@ namespace zem {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     void Add(const void* key, Fn fn) { subs_.push_back({key, std::move(fn)}); }
@@ -30,7 +30,7 @@ public:
     }
     void operator()(Args... args) const { Invoke(args...); }
 
-private:
+  private:
     struct Sub {
         const void* key;
         Fn fn;

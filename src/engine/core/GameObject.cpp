@@ -17,9 +17,13 @@ void CloneContext::RemapAll() {
     }
 }
 
-Object::Object() : life_(std::make_shared<LifeToken>()), id_(g_nextId++) { life_->object = this; }
+Object::Object() : life_(std::make_shared<LifeToken>()), id_(g_nextId++) {
+    life_->object = this;
+}
 Object::Object(const Object&) : Object() {}
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+    life_->object = nullptr;
+}
 
 GameObject::GameObject(std::string n, bool isTemplate) : name(std::move(n)), template_(isTemplate) {
     transform_ = static_cast<Transform*>(Attach(std::make_unique<Transform>()));
@@ -53,7 +57,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Write("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        Log::Write(
+            "A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
     layer_ = layer;
@@ -162,7 +167,9 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     return copy;
 }
 
-GameObject* Instantiate(const GameObject* original) { return Instantiate(original, nullptr, false); }
+GameObject* Instantiate(const GameObject* original) {
+    return Instantiate(original, nullptr, false);
+}
 
 GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
                         Transform* parent) {

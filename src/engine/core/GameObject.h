@@ -14,7 +14,7 @@ namespace zem {
 struct Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     // A new, active object at the origin in the active scene.
     static GameObject* Create(std::string name = "GameObject");
     // A template ("prefab asset"): belongs to no scene, never runs, is only copied.
@@ -74,7 +74,7 @@ public:
 
     ~GameObject() override;
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     friend class Transform;

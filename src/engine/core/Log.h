@@ -9,7 +9,7 @@
 namespace zem {
 
 class Log {
-public:
+  public:
     static void Write(std::string_view line);
     // Opens (appends to) a log file; lines written before are copied into it.
     static void SetFile(const std::string& path);

@@ -23,7 +23,9 @@ float DeltaAngle(float current, float target) {
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 float PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
@@ -48,8 +50,12 @@ Vector3 Vector3::normalized() const {
     float m = magnitude();
     return m > 1e-5f ? *this / m : zero();
 }
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
 Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
     t = Mathf::Clamp01(t);
     float ma = a.magnitude(), mb = b.magnitude();
@@ -78,8 +84,12 @@ Vector3 Vector3::Project(Vector3 v, Vector3 n) {
     if (sq < 1.1920929e-7f) return zero();
     return n * (Dot(v, n) / sq);
 }
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 n) { return v - Project(v, n); }
-Vector3 Vector3::Reflect(Vector3 dir, Vector3 n) { return dir - n * (2.0f * Dot(dir, n)); }
+Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 n) {
+    return v - Project(v, n);
+}
+Vector3 Vector3::Reflect(Vector3 dir, Vector3 n) {
+    return dir - n * (2.0f * Dot(dir, n));
+}
 float Vector3::Angle(Vector3 from, Vector3 to) {
     float d = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
     if (d < 1e-15f) return 0.0f;
@@ -256,7 +266,8 @@ Vector3 Quaternion::eulerAngles() const {
         ey = std::atan2(-m20, m00);
         ez = 0.0f;
     }
-    return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg), Wrap360(ez * Mathf::Rad2Deg)};
+    return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg),
+            Wrap360(ez * Mathf::Rad2Deg)};
 }
 
 void Quaternion::ToAngleAxis(float& deg, Vector3& axis) const {
@@ -408,8 +419,8 @@ Matrix4x4 Matrix4x4::inverse() const {
              a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
     inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] +
               a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] +
-             a[5] * a[3] * a[14] + a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
     inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] -
              a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
     inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] +
@@ -418,12 +429,12 @@ Matrix4x4 Matrix4x4::inverse() const {
               a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
     inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] -
              a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] +
-             a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] -
-              a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] +
-              a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Matrix4x4 r;
     if (std::fabs(det) < 1e-20f) return r;
@@ -438,7 +449,9 @@ Color Color::LerpUnclamped(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
 }
-Color Color::Lerp(Color a, Color b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Color Color::Lerp(Color a, Color b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 static int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -455,11 +468,16 @@ std::optional<Color> Color::FromHtml(std::string_view s) {
     auto byteAt = [&](size_t i) { return HexDigit(s[i]) * 16 + HexDigit(s[i + 1]); };
     auto nibbleAt = [&](size_t i) { return HexDigit(s[i]) * 17; };
     switch (s.size()) {
-        case 3: return FromBytes(nibbleAt(0), nibbleAt(1), nibbleAt(2));
-        case 4: return FromBytes(nibbleAt(0), nibbleAt(1), nibbleAt(2), nibbleAt(3));
-        case 6: return FromBytes(byteAt(0), byteAt(2), byteAt(4));
-        case 8: return FromBytes(byteAt(0), byteAt(2), byteAt(4), byteAt(6));
-        default: return std::nullopt;
+        case 3:
+            return FromBytes(nibbleAt(0), nibbleAt(1), nibbleAt(2));
+        case 4:
+            return FromBytes(nibbleAt(0), nibbleAt(1), nibbleAt(2), nibbleAt(3));
+        case 6:
+            return FromBytes(byteAt(0), byteAt(2), byteAt(4));
+        case 8:
+            return FromBytes(byteAt(0), byteAt(2), byteAt(4), byteAt(6));
+        default:
+            return std::nullopt;
     }
 }
 

@@ -16,11 +16,21 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.401298e-45f;
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float v) {
     return a == b ? 0.0f : Clamp01((v - a) / (b - a));
 }
@@ -31,24 +41,39 @@ float Repeat(float t, float length);
 float DeltaAngle(float current, float target);
 float LerpAngle(float a, float b, float t);
 float PingPong(float t, float length);
-inline float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
-inline bool Approximately(float a, float b) {
-    return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8);
+inline float Sign(float f) {
+    return f >= 0.0f ? 1.0f : -1.0f;
 }
-inline int RoundToInt(float f) { return static_cast<int>(std::nearbyint(f)); }
-inline int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
-inline int CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
+inline bool Approximately(float a, float b) {
+    return std::fabs(b - a) <
+           std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8);
+}
+inline int RoundToInt(float f) {
+    return static_cast<int>(std::nearbyint(f));
+}
+inline int FloorToInt(float f) {
+    return static_cast<int>(std::floor(f));
+}
+inline int CeilToInt(float f) {
+    return static_cast<int>(std::ceil(f));
+}
 }  // namespace Mathf
 
 // The eases the game's timed sequences use; each takes t and clamps it to 0..1 first.
 namespace Ease {
-inline float Linear(float t) { return Mathf::Clamp01(t); }
-inline float SinOut(float t) { return std::sin(Mathf::Clamp01(t) * Mathf::PI * 0.5f); }
+inline float Linear(float t) {
+    return Mathf::Clamp01(t);
+}
+inline float SinOut(float t) {
+    return std::sin(Mathf::Clamp01(t) * Mathf::PI * 0.5f);
+}
 inline float Quad(float t) {
     t = Mathf::Clamp01(t);
     return t * t;
 }
-inline float CosIn(float t) { return 1.0f - std::cos(Mathf::Clamp01(t) * Mathf::PI * 0.5f); }
+inline float CosIn(float t) {
+    return 1.0f - std::cos(Mathf::Clamp01(t) * Mathf::PI * 0.5f);
+}
 inline float Smoothstep(float t) {
     t = Mathf::Clamp01(t);
     return t * t * (3.0f - 2.0f * t);
@@ -88,7 +113,9 @@ struct Vector2 {
     bool operator==(Vector2 o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
     bool operator!=(Vector2 o) const { return !(*this == o); }
 };
-inline constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+inline constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
@@ -147,7 +174,9 @@ struct Vector3 {
 
     std::string ToString() const;
 };
-inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;

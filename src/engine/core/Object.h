@@ -21,7 +21,7 @@ struct LifeToken {
 // While an object tree is being copied, every handle copied into the copy registers here so
 // that references into the copied tree can be pointed at the copies afterwards.
 class CloneContext {
-public:
+  public:
     using Retarget = void (*)(void* handle, Object* newTarget);
     struct Entry {
         void* handle;
@@ -35,7 +35,7 @@ public:
 };
 
 class Object {
-public:
+  public:
     Object();
     Object(const Object& other);  // a copy is a new object with its own identity
     Object& operator=(const Object&) = delete;
@@ -46,10 +46,10 @@ public:
     bool alive() const { return life_->object != nullptr; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
-protected:
+  protected:
     void MarkDead() { life_->object = nullptr; }
 
-private:
+  private:
     friend class Engine;
     std::shared_ptr<LifeToken> life_;
     int id_;
@@ -57,7 +57,7 @@ private:
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* p) { Assign(p); }
@@ -90,7 +90,7 @@ public:
         ptr_ = nullptr;
     }
 
-private:
+  private:
     void Assign(T* p) {
         ptr_ = p;
         token_ = p ? static_cast<const Object*>(p)->lifeToken() : nullptr;

@@ -37,8 +37,12 @@ Xoshiro& Gen() {
 }
 }  // namespace
 
-void Random::InitState(uint64_t seed) { Gen().Seed(seed); }
-uint64_t Random::NextU64() { return Gen().Next(); }
+void Random::InitState(uint64_t seed) {
+    Gen().Seed(seed);
+}
+uint64_t Random::NextU64() {
+    return Gen().Next();
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
@@ -51,6 +55,8 @@ float Random::value() {
     return static_cast<float>(Gen().Next() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * value();
+}
 
 }  // namespace zem

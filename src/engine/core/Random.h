@@ -7,7 +7,7 @@
 namespace zem {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     // a <= result < b; returns a when b <= a.
     static int Range(int a, int b);

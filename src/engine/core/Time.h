@@ -5,9 +5,9 @@
 namespace zem {
 
 struct Time {
-    static inline float deltaTime = 0.0f;          // scaled; fixedDeltaTime inside FixedUpdate
+    static inline float deltaTime = 0.0f;  // scaled; fixedDeltaTime inside FixedUpdate
     static inline float unscaledDeltaTime = 0.0f;
-    static inline float time = 0.0f;                // scaled time since start
+    static inline float time = 0.0f;  // scaled time since start
     static inline float unscaledTime = 0.0f;
     static inline float fixedDeltaTime = 0.02f;
     static inline float fixedTime = 0.0f;

@@ -139,13 +139,17 @@ void Transform::LookAt(Vector3 target, Vector3 worldUp) {
     SetRotation(Quaternion::LookRotation(d, worldUp));
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    return localToWorldMatrix().MultiplyPoint3x4(p);
+}
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     return worldToLocalMatrix().MultiplyPoint3x4(p);
 }
 
-Vector3 Transform::TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
+Vector3 Transform::TransformVector(Vector3 v) const {
+    return localToWorldMatrix().MultiplyVector(v);
+}
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
     return worldToLocalMatrix().MultiplyVector(v);

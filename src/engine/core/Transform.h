@@ -13,7 +13,7 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
     ZEM_COMPONENT(Transform)
-public:
+  public:
     Transform() = default;
     Transform(const Transform& other);  // copies the local placement, not the hierarchy
     ~Transform() override;
@@ -84,7 +84,7 @@ public:
     void SetWatcher(Watcher* w) { watcher_ = w; }
     Watcher* watcher() const { return watcher_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();

@@ -9,7 +9,7 @@ std::vector<std::string> g_calls;
 
 class Recorder : public Component {
     ZEM_COMPONENT(Recorder)
-public:
+  public:
     Recorder() = default;
     explicit Recorder(std::string i) : id(std::move(i)) {}
     std::string id;
@@ -64,13 +64,13 @@ TEST_F(LifecycleTest, OrderAcrossComponentsAndAChildCreatedMidFrame) {
     EXPECT_EQ(g_calls, (V{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
 
     // 0.02 s frames: one fixed step each.
-    EXPECT_EQ(Frame(0.02f), (V{"A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update",
-                               "C.Awake", "C.OnEnable", "B.Update", "A.LateUpdate",
-                               "B.LateUpdate"}));
+    EXPECT_EQ(Frame(0.02f),
+              (V{"A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "C.Awake",
+                 "C.OnEnable", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
     // The child starts in the next frame and only then runs its updates.
-    EXPECT_EQ(Frame(0.02f), (V{"C.Start", "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate",
-                               "A.Update", "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate",
-                               "C.LateUpdate"}));
+    EXPECT_EQ(Frame(0.02f),
+              (V{"C.Start", "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.Update",
+                 "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"}));
 
     g_calls.clear();
     go->SetActive(false);
@@ -83,10 +83,10 @@ TEST_F(LifecycleTest, OrderAcrossComponentsAndAChildCreatedMidFrame) {
     Frame(0.02f);
     // Deactivated objects are re-enabled without a second Awake or Start; destruction
     // disables everything before anything is destroyed.
-    EXPECT_EQ(g_calls, (V{"A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.Update",
-                          "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate",
-                          "A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy",
-                          "B.OnDestroy", "C.OnDestroy"}));
+    EXPECT_EQ(g_calls,
+              (V{"A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.Update", "B.Update",
+                 "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "A.OnDisable",
+                 "B.OnDisable", "C.OnDisable", "A.OnDestroy", "B.OnDestroy", "C.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectsWakeOnFirstActivation) {

@@ -9,17 +9,18 @@ TEST(Math, EulerComposesZThenXThenY) {
     // 90° about y turns forward into right; z is applied first, y last.
     EXPECT_EQ(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
     Quaternion q = Quaternion::Euler(30, 40, 50);
-    Quaternion expected = Quaternion::Euler(0, 40, 0) * Quaternion::Euler(30, 0, 0) *
-                          Quaternion::Euler(0, 0, 50);
+    Quaternion expected =
+        Quaternion::Euler(0, 40, 0) * Quaternion::Euler(30, 0, 0) * Quaternion::Euler(0, 0, 50);
     EXPECT_EQ(q, expected);
 }
 
 TEST(Math, EulerAnglesReadBackInZeroTo360) {
-    struct Case { Vector3 in, out; };
+    struct Case {
+        Vector3 in, out;
+    };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},       {{10, 20, 30}, {10, 20, 30}},
-        {{0, -90, 0}, {0, 270, 0}},   {{-10, 0, 0}, {350, 0, 0}},
-        {{0, 0, 370}, {0, 0, 10}},    {{45, 180, 0}, {45, 180, 0}},
+        {{0, 0, 0}, {0, 0, 0}},     {{10, 20, 30}, {10, 20, 30}}, {{0, -90, 0}, {0, 270, 0}},
+        {{-10, 0, 0}, {350, 0, 0}}, {{0, 0, 370}, {0, 0, 10}},    {{45, 180, 0}, {45, 180, 0}},
     };
     for (const Case& c : cases) {
         Vector3 e = Quaternion::Euler(c.in).eulerAngles();

@@ -7,7 +7,7 @@ using namespace zem;
 namespace {
 class Follower : public Component {
     ZEM_COMPONENT(Follower)
-public:
+  public:
     Handle<GameObject> target;
     Handle<Transform> outside;
     std::vector<Handle<Component>> list;
@@ -113,8 +113,8 @@ TEST_F(ObjectTest, InstantiateCopiesTreeAndRemapsInnerReferences) {
     EXPECT_EQ(cf->value, 7);
     ASSERT_EQ(copy->transform().childCount(), 1);
     GameObject* copiedInner = copy->transform().GetChild(0)->gameObject();
-    EXPECT_EQ(cf->target.get(), copiedInner);                // inside: remapped
-    EXPECT_EQ(cf->outside.get(), &outsider->transform());    // outside: kept
+    EXPECT_EQ(cf->target.get(), copiedInner);              // inside: remapped
+    EXPECT_EQ(cf->outside.get(), &outsider->transform());  // outside: kept
     EXPECT_EQ(cf->list[0].get(), cf);
     EXPECT_EQ(copiedInner->transform().position(), Vector3(3, 1, 0));
     EXPECT_TRUE(cf->awakened());

@@ -7,7 +7,7 @@ using namespace zem;
 namespace {
 class Sequencer : public Component {
     ZEM_COMPONENT(Sequencer)
-public:
+  public:
     float t = 0, value = 0;
     int reachedFrame = -1;
     std::vector<std::string> log;
@@ -111,8 +111,10 @@ TEST_F(SequenceTest, DeactivationAndStopEndSequences) {
 TEST_F(SequenceTest, InvokeAfterDelayAndCancel) {
     Sequencer* s = Make();
     int calls = 0, cancelled = 0;
-    s->Invoke("Fire", [&] { ++calls; }, 0.2f);
-    s->Invoke("Never", [&] { ++cancelled; }, 0.2f);
+    s->Invoke(
+        "Fire", [&] { ++calls; }, 0.2f);
+    s->Invoke(
+        "Never", [&] { ++cancelled; }, 0.2f);
     EXPECT_TRUE(s->IsInvoking("Fire"));
     s->CancelInvoke("Never");
     int firedFrame = -1;
@@ -128,7 +130,8 @@ TEST_F(SequenceTest, InvokeAfterDelayAndCancel) {
     EXPECT_FALSE(s->IsInvoking("Fire"));
 
     int repeats = 0;
-    s->InvokeRepeating("Tick", [&] { ++repeats; }, 0.1f, 0.1f);
+    s->InvokeRepeating(
+        "Tick", [&] { ++repeats; }, 0.1f, 0.1f);
     Engine::Get().RunFor(0.55f);
     EXPECT_EQ(repeats, 5);
     s->CancelInvoke();
