@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "scenes/LevelFile.h"
+
+using namespace zem::scenes;
+
+namespace {
+const char* kGood = R"(# a small level
+level 3
+title Mind the gap
+colour Yellow
+stars 4 6
+camera yaw=45 size=5.5
+board
+  . # # F
+  S # B #
+end
+at 2 0 note=rock
+)";
+}
+
+TEST(LevelFile, ReadsBoardAsSeenFromAbove) {
+    LevelError err;
+    auto level = ParseLevel(kGood, "level_03.txt", err);
+    ASSERT_TRUE(level) << err.ToString();
+    EXPECT_EQ(level->buildIndex, 3);
+    EXPECT_EQ(level->title, "Mind the gap");
+    EXPECT_EQ(level->colourCode, "Yellow");
+    EXPECT_EQ(level->star3, 4);
+    EXPECT_EQ(level->star2, 6);
+    EXPECT_FLOAT_EQ(level->camera.size, 5.5f);
+    EXPECT_EQ(level->width, 4);
+    EXPECT_EQ(level->depth, 2);
+    // The last row is z = 0; columns are x.
+    EXPECT_EQ(level->start().x, 0);
+    EXPECT_EQ(level->start().z, 0);
+    EXPECT_EQ(level->final().x, 3);
+    EXPECT_EQ(level->final().z, 1);
+    ASSERT_NE(level->CellAt(2, 0), nullptr);
+    EXPECT_EQ(level->CellAt(2, 0)->kind, CellKind::Block);
+    EXPECT_EQ(level->CellAt(2, 0)->params.at("note"), "rock");
+    EXPECT_EQ(level->CellAt(0, 1), nullptr);  // void
+    EXPECT_EQ(level->cells.size(), 7u);
+}
+
+TEST(LevelFile, RefusesBadFilesWithLineColumnAndReason) {
+    struct Case {
+        const char* text;
+        int line, column;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"board\n S # Q F\nend\n", 2, 6, "unknown cell 'Q'"},
+        {"board\n S # F\n", 2, 1, "no 'end'"},
+        {"level 2\nlevel 3\nboard\nS F\nend\n", 2, 1, "given twice"},
+        {"stars 5 4\nboard\nS F\nend\n", 1, 9, "two-star limit"},
+        {"stars x 4\nboard\nS F\nend\n", 1, 7, "three-star limit"},
+        {"colour Purple\nboard\nS F\nend\n", 1, 8, "unknown colour code 'Purple'"},
+        {"teleport 1\nboard\nS F\nend\n", 1, 1, "unknown line 'teleport'"},
+        {"board\n# # F\nend\n", 3, 1, "no start field"},
+        {"board\nS # #\nend\n", 3, 1, "no final field"},
+        {"board\nS S F\nend\n", 2, 3, "a second start field"},
+        {"board\nS . F\nend\nat 1 0 x=1\n", 4, 4, "no field at 1 0"},
+        {"board\nS # F\nend\nat 1 0 x\n", 4, 8, "key=value"},
+        {"at 1 0 x=1\nboard\nS # F\nend\n", 1, 1, "after the board"},
+        {"level 0\nboard\nS F\nend\n", 1, 7, "build index"},
+        {"camera zoom=3\nboard\nS F\nend\n", 1, 8, "camera setting"},
+        {"", 0, 1, "no board"},
+    };
+    for (const Case& c : cases) {
+        LevelError err;
+        EXPECT_FALSE(ParseLevel(c.text, "bad.txt", err)) << c.text;
+        EXPECT_EQ(err.file, "bad.txt");
+        EXPECT_EQ(err.line, c.line) << c.text << " -> " << err.ToString();
+        EXPECT_EQ(err.column, c.column) << c.text << " -> " << err.ToString();
+        EXPECT_NE(err.reason.find(c.reason), std::string::npos) << err.ToString();
+    }
+}
+
+TEST(LevelFile, MissingFileIsAnError) {
+    LevelError err;
+    EXPECT_FALSE(LoadLevelFile("/nonexistent/level.txt", err));
+    EXPECT_EQ(err.ToString(), "/nonexistent/level.txt:0:0: cannot open the file");
+}
