@@ -7,8 +7,11 @@
 
 #include "app/Loops.h"
 #include "app/Options.h"
+#include "app/Script.h"
+#include "app/StateDump.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "scenes/BuildList.h"
 
 using namespace zem;
@@ -73,6 +76,29 @@ int main(int argc, char** argv) {
     scenes::InstallBuildList();
     if (!StartScene(o.scene)) return 2;
 
-    auto finish = [] {};
-    return o.headless ? app::RunHeadless(o, finish) : app::RunWindowed(o, finish);
+    InputScript script;
+    if (!o.script.empty()) {
+        app::ScriptHooks hooks;
+        hooks.dump = [](const std::string& file) {
+            std::string err;
+            if (!app::WriteDump(file, err)) Log::Write("zem: " + err);
+        };
+        if (!app::LoadScript(o.script, hooks, script, error)) {
+            std::fprintf(stderr, "zem: %s\n", error.c_str());
+            return 2;
+        }
+        script.Attach();
+    }
+
+    int status = 0;
+    auto finish = [&] {
+        if (o.dumpFile.empty()) return;
+        std::string err;
+        if (!app::WriteDump(o.dumpFile, err)) {
+            std::fprintf(stderr, "zem: %s\n", err.c_str());
+            status = 1;
+        }
+    };
+    int rc = o.headless ? app::RunHeadless(o, finish) : app::RunWindowed(o, finish);
+    return rc != 0 ? rc : status;
 }

@@ -1,0 +1,148 @@
+#include "app/Script.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace zem::app {
+namespace {
+constexpr float kDiag = 0.70710678f;
+
+bool ToFloat(const std::string& s, float& out) {
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return in && in.peek() == std::char_traits<char>::eof();
+}
+}  // namespace
+
+bool SwipeVector(const std::string& d, Vector2& out) {
+    struct Entry {
+        const char* name;
+        Vector2 v;
+    };
+    static const Entry kDirs[] = {
+        {"right", {1, 0}},
+        {"left", {-1, 0}},
+        {"up", {0, 1}},
+        {"down", {0, -1}},
+        {"up-right", {kDiag, kDiag}},
+        {"up-left", {-kDiag, kDiag}},
+        {"down-right", {kDiag, -kDiag}},
+        {"down-left", {-kDiag, -kDiag}},
+    };
+    for (const Entry& e : kDirs)
+        if (d == e.name) {
+            out = e.v;
+            return true;
+        }
+    return false;
+}
+
+bool StepSwipeDirection(const std::string& step, std::string& direction) {
+    // The player's swipe is turned by 45°: up-right is +z, down-left -z, down-right +x and
+    // up-left -x (the middle of each sector).
+    if (step == "+z")
+        direction = "up-right";
+    else if (step == "-z")
+        direction = "down-left";
+    else if (step == "+x")
+        direction = "down-right";
+    else if (step == "-x")
+        direction = "up-left";
+    else
+        return false;
+    return true;
+}
+
+bool ParseScript(const std::string& text, const std::string& file, const ScriptHooks& hooks,
+                 InputScript& out, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    auto fail = [&](const std::string& why) {
+        error = file + ":" + std::to_string(n) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++n;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        const std::string& cmd = w[0];
+        auto args = [&](size_t k) { return w.size() == k + 1; };
+        float a = 0, b = 0;
+        if (cmd == "wait" || cmd == "hold") {
+            // hold keeps the pointer as it is (pressed) for that long.
+            if (!args(1) || !ToFloat(w[1], a) || a < 0) return fail(cmd + " takes SECONDS");
+            out.Wait(a);
+        } else if (cmd == "swipe" || cmd == "step") {
+            std::string dir = w.size() > 1 ? w[1] : "";
+            if (cmd == "step" && (!args(1) || !StepSwipeDirection(w[1], dir)))
+                return fail("step takes +x, -x, +z or -z");
+            Vector2 v;
+            if (!args(1) || !SwipeVector(dir, v))
+                return fail(
+                    "swipe takes right, left, up, down, up-right, up-left, down-right or "
+                    "down-left");
+            // From the screen centre, a third of the screen width (well past the quarter-inch
+            // threshold); positions come from the screen size when the script is read.
+            Vector2 c(Screen::width() * 0.5f, Screen::height() * 0.5f);
+            out.Swipe(c, c + v * (Screen::width() * 0.3f), 0.1f);
+        } else if (cmd == "press" || cmd == "move") {
+            if (!args(2) || !ToFloat(w[1], a) || !ToFloat(w[2], b)) return fail(cmd + " takes X Y");
+            if (cmd == "press")
+                out.Press({a, b});
+            else
+                out.Move({a, b});
+            out.WaitFrames(1);
+        } else if (cmd == "release") {
+            if (!args(0)) return fail("release takes nothing");
+            out.Release().WaitFrames(1);
+        } else if (cmd == "key") {
+            KeyCode k;
+            if (!args(1)) return fail("key takes back, undo or restart");
+            if (w[1] == "back")
+                k = KeyCode::Escape;
+            else if (w[1] == "undo")
+                k = KeyCode::Backspace;
+            else if (w[1] == "restart")
+                k = KeyCode::R;
+            else
+                return fail("key takes back, undo or restart");
+            out.Key(k).WaitFrames(1);
+        } else if (cmd == "tap") {
+            if (!args(1)) return fail("tap takes a button's object name");
+            std::string name = w[1];
+            out.Call([hooks, name] {
+                if (hooks.tap) hooks.tap(name);
+            });
+            out.WaitFrames(1);
+        } else if (cmd == "dump" || cmd == "screenshot") {
+            if (!args(1)) return fail(cmd + " takes FILE");
+            std::string f = w[1];
+            auto hook = cmd == "dump" ? hooks.dump : hooks.screenshot;
+            out.Call([hook, f] {
+                if (hook) hook(f);
+            });
+        } else {
+            return fail("unknown command '" + cmd + "'");
+        }
+    }
+    return true;
+}
+
+bool LoadScript(const std::string& path, const ScriptHooks& hooks, InputScript& out,
+                std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot open the script";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return ParseScript(s.str(), path, hooks, out, error);
+}
+
+}  // namespace zem::app
