@@ -1,0 +1,286 @@
+#include "engine/io/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/io/FileFaults.h"
+
+namespace zem {
+namespace {
+
+bool g_syncToDisk = true;
+
+std::string ErrnoText(const char* what, const std::string& path, int err) {
+    return std::string(what) + " " + path + ": " + std::strerror(err);
+}
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// Each wrapper consults the fault hooks first; an injected fault looks like an I/O error.
+int OpenFile(const std::string& path, int flags, mode_t mode) {
+    if (FileFaults::ShouldFail(FileFaults::Op::Open)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+}
+
+// Writes everything or fails; an injected fault leaves a torn write behind (half the data),
+// as a real crash or a full disk can.
+bool WriteFully(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        if (FileFaults::ShouldFail(FileFaults::Op::Write)) {
+            if (!FileFaults::crashed() && size > 1) {
+                ssize_t ignored = ::write(fd, data, size / 2);
+                (void)ignored;
+            }
+            errno = EIO;
+            return false;
+        }
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SyncFd(int fd) {
+    if (FileFaults::ShouldFail(FileFaults::Op::Flush)) {
+        errno = EIO;
+        return false;
+    }
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+bool CloseFd(int fd) {
+    if (FileFaults::ShouldFail(FileFaults::Op::Close)) {
+        ::close(fd);  // the descriptor must not leak even when the failure is injected
+        errno = EIO;
+        return false;
+    }
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    if (FileFaults::ShouldFail(FileFaults::Op::Rename)) {
+        errno = EIO;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SyncDirectory(const std::string& dir) {
+    if (FileFaults::ShouldFail(FileFaults::Op::SyncDirectory)) {
+        errno = EIO;
+        return false;
+    }
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // Some file systems cannot sync a directory; the rename itself has happened.
+        ok = errno == EINVAL || errno == EROFS;
+        break;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool Files::Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool Files::IsDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const std::string& path, std::string* error,
+                                                        size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, ErrnoText("cannot open", path, errno));
+        return std::nullopt;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        SetError(error, ErrnoText("cannot read", path, err));
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        SetError(error, path + " is not a regular file");
+        return std::nullopt;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        SetError(error, path + " is too large (" + std::to_string(st.st_size) + " bytes)");
+        return std::nullopt;
+    }
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(st.st_size));
+    uint8_t buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            SetError(error, ErrnoText("cannot read", path, err));
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {  // grew while we read
+            ::close(fd);
+            SetError(error, path + " is too large");
+            return std::nullopt;
+        }
+        out.insert(out.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return out;
+}
+
+std::optional<std::string> Files::ReadAllText(const std::string& path, std::string* error,
+                                              size_t maxBytes) {
+    auto bytes = ReadAllBytes(path, error, maxBytes);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool Files::WriteAllBytes(const std::string& path, std::span<const uint8_t> data,
+                          std::string* error) {
+    // A fixed temporary name: a leftover from an interrupted write is simply overwritten; it
+    // never holds the only copy of anything, since the target is replaced only by rename.
+    const std::string tmp = path + ".tmp";
+    int fd = OpenFile(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        SetError(error, ErrnoText("cannot create", tmp, errno));
+        return false;
+    }
+    auto fail = [&](const char* what, int err, bool closeFd) {
+        if (closeFd) ::close(fd);
+        // After a simulated crash nothing may run any more, cleanup included.
+        if (!FileFaults::crashed()) ::unlink(tmp.c_str());
+        SetError(error, ErrnoText(what, tmp, err));
+        return false;
+    };
+    if (!WriteFully(fd, data.data(), data.size())) return fail("cannot write", errno, true);
+    if (g_syncToDisk && !SyncFd(fd)) return fail("cannot flush", errno, true);
+    if (!CloseFd(fd)) return fail("cannot close", errno, false);
+    if (!RenameFile(tmp, path)) return fail("cannot rename to target", errno, false);
+    if (g_syncToDisk && !SyncDirectory(DirectoryOf(path))) {
+        SetError(error, ErrnoText("cannot flush directory of", path, errno));
+        return false;
+    }
+    return true;
+}
+
+bool Files::WriteAllText(const std::string& path, std::string_view text, std::string* error) {
+    return WriteAllBytes(
+        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+        error);
+}
+
+bool Files::CreateDirectories(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        SetError(error, "empty path");
+        return false;
+    }
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        size_t next = path.find('/', pos + 1);
+        partial = path.substr(0, next);
+        pos = next;
+        if (partial.empty() || partial == "/") continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+            SetError(error, ErrnoText("cannot create", partial, errno));
+            return false;
+        }
+    }
+    if (!IsDirectory(path)) {
+        SetError(error, path + " is not a directory");
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Files::List(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(std::move(n));
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Files::MoveNoReplace(const std::string& from, const std::string& to, std::string* error) {
+    if (FileFaults::ShouldFail(FileFaults::Op::Rename)) {
+        SetError(error, ErrnoText("cannot move", from, EIO));
+        return false;
+    }
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        SetError(error, ErrnoText("cannot move", from, errno));
+        return false;
+    }
+#endif
+    // No atomic no-replace on this file system: a hard link fails on an existing target.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST || Exists(to)) {
+        SetError(error, ErrnoText("cannot move", from, EEXIST));
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    SetError(error, ErrnoText("cannot move", from, errno));
+    return false;
+}
+
+std::string Files::DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void Files::SetSyncToDisk(bool sync) {
+    g_syncToDisk = sync;
+}
+
+bool Files::syncToDisk() {
+    return g_syncToDisk;
+}
+
+}  // namespace zem

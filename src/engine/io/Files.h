@@ -1,0 +1,47 @@
+// Whole-file helpers. Writes are atomic: a reader sees the old content or the new one, never
+// a mix, whatever happens during the write (a temporary file in the same folder is written,
+// flushed to disk and renamed over the target, then the folder itself is flushed).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zem {
+
+class Files {
+  public:
+    static bool Exists(const std::string& path);
+    static bool IsDirectory(const std::string& path);
+    // nullopt on failure (reason in `error`); files larger than `maxBytes` are refused unread.
+    static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path,
+                                                            std::string* error = nullptr,
+                                                            size_t maxBytes = SIZE_MAX);
+    static std::optional<std::string> ReadAllText(const std::string& path,
+                                                  std::string* error = nullptr,
+                                                  size_t maxBytes = SIZE_MAX);
+    // Atomic replace (see above). On failure the previous file is untouched.
+    static bool WriteAllBytes(const std::string& path, std::span<const uint8_t> data,
+                              std::string* error = nullptr);
+    static bool WriteAllText(const std::string& path, std::string_view text,
+                             std::string* error = nullptr);
+    // mkdir -p.
+    static bool CreateDirectories(const std::string& path, std::string* error = nullptr);
+    // Entry names in a directory (no "." or ".."), sorted; empty if it cannot be read.
+    static std::vector<std::string> List(const std::string& dir);
+    // rename(2), through the fault hooks; never replaces an existing target.
+    static bool MoveNoReplace(const std::string& from, const std::string& to,
+                              std::string* error = nullptr);
+    // The folder part of a path ("." for a bare name).
+    static std::string DirectoryOf(const std::string& path);
+
+    // Flushing to the disk can be switched off for timing runs; on by default.
+    static void SetSyncToDisk(bool sync);
+    static bool syncToDisk();
+};
+
+}  // namespace zem
