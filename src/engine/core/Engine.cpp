@@ -654,11 +654,16 @@ void Engine::LoadSceneImmediate(int buildIndex) {
     DoLoad(buildIndex, name);
 }
 
-void Engine::NewScene(std::string name) {
-    active_ = Scene{std::move(name), -1, nextSceneHandle_++};
+void Engine::NewScene(std::string name, int buildIndex) {
+    active_ = Scene{std::move(name), buildIndex, nextSceneHandle_++};
 }
 
-void Engine::DoLoad(int buildIndex, const std::string& name) {
+void Engine::ReplaceScene(std::string name, int buildIndex, const std::function<void()>& build) {
+    DoLoad(buildIndex, name, &build);
+}
+
+void Engine::DoLoad(int buildIndex, const std::string& name,
+                    const std::function<void()>* customBuild) {
     // Everything but the survivors (and templates) goes with the old scene.
     std::vector<GameObject*> roots;
     for (GameObject* g : objectList_)
@@ -669,9 +674,12 @@ void Engine::DoLoad(int buildIndex, const std::string& name) {
     active_ = Scene{name, buildIndex, nextSceneHandle_++};
     {
         Batch batch;
-        if (buildIndex >= 0 && buildIndex < static_cast<int>(buildList_.size()) &&
-            buildList_[static_cast<size_t>(buildIndex)].build)
+        if (customBuild) {
+            if (*customBuild) (*customBuild)();
+        } else if (buildIndex >= 0 && buildIndex < static_cast<int>(buildList_.size()) &&
+                   buildList_[static_cast<size_t>(buildIndex)].build) {
             buildList_[static_cast<size_t>(buildIndex)].build();
+        }
     }
     sceneLoaded.Invoke(active_);
 }

@@ -84,8 +84,11 @@ class Engine {
     // Loads at once (between frames): for start-up, tools and tests.
     void LoadSceneImmediate(std::string_view name);
     void LoadSceneImmediate(int buildIndex);
-    // An empty scene that is not in the build list (tests, tools).
-    void NewScene(std::string name);
+    // An empty scene that is not in the build list (tests, tools); keeps existing objects.
+    void NewScene(std::string name, int buildIndex = -1);
+    // Replaces the active scene at once with one that `build` fills (a level loaded from a
+    // file, say); survivors stay as with any load.
+    void ReplaceScene(std::string name, int buildIndex, const std::function<void()>& build);
     const Scene& activeScene() const { return active_; }
     Event<const Scene&> sceneLoaded;
 
@@ -141,7 +144,8 @@ class Engine {
     void RunInvokes();
     void ProcessDestroys();
     void ProcessSceneLoad();
-    void DoLoad(int buildIndex, const std::string& name);
+    void DoLoad(int buildIndex, const std::string& name,
+                const std::function<void()>* customBuild = nullptr);
     void DestroyTree(GameObject* go);
     void DestroyComponent(Component* c);
     void Awaken(Component* c);
