@@ -7,7 +7,7 @@ packages=(
   libbullet-dev
   libopenal-dev libopenal1 libsndfile1-dev libvorbis-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk fonts-comfortaa
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

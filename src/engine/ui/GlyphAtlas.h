@@ -1,0 +1,68 @@
+// Rasterised glyphs packed into texture pages (white, coverage in alpha), shared by all
+// text. Pages are filled shelf by shelf; when too many pages have been used the atlas starts
+// over, which costs nothing visible because the UI rebuilds its vertices every frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace zem {
+
+class Texture2D;
+
+struct AtlasGlyph {
+    int page = -1;  // -1: nothing to draw (a space, or a glyph that would not rasterise)
+    int x = 0, y = 0, width = 0, height = 0;  // pixels in the page, y from the top
+    float bearingX = 0, bearingY = 0;         // bitmap's left and top from the pen, pixels
+};
+
+class GlyphAtlas {
+  public:
+    static constexpr int kPageSize = 1024;
+    static constexpr int kMaxPages = 8;
+
+    GlyphAtlas();
+    ~GlyphAtlas();
+
+    // The glyph of a FreeType face (an FT_Face, already set to `pixelSize`); rasterised on
+    // first use.
+    const AtlasGlyph& Get(void* ftFace, uint32_t glyphIndex, int pixelSize, bool emboldenFlag);
+    // The page's texture; its pixels are brought up to date by Flush() before drawing.
+    Texture2D* PageTexture(int page);
+    void Flush();
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    size_t glyphCount() const { return glyphs_.size(); }
+    // Coverage (0..255) of a page pixel, y from the top (tests).
+    uint8_t Coverage(int page, int x, int y) const;
+    // Starts over if the pages ran out; call between frames only.
+    void TrimIfFull();
+    void Clear();
+
+  private:
+    struct Page {
+        std::vector<uint8_t> rgba;
+        std::shared_ptr<Texture2D> texture;
+        int shelfY = 0, shelfHeight = 0, cursorX = 0;
+        bool dirty = true;
+    };
+    struct Key {
+        void* face;
+        uint32_t glyph;
+        int size;
+        bool bold;
+        bool operator==(const Key& o) const {
+            return face == o.face && glyph == o.glyph && size == o.size && bold == o.bold;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    bool Place(int w, int h, int& page, int& x, int& y);
+
+    std::vector<Page> pages_;
+    std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs_;
+};
+
+}  // namespace zem
