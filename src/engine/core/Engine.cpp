@@ -114,11 +114,15 @@ void Engine::RemoveSystem(int id) {
 }
 
 void Engine::RunPhase(FramePhase p) {
-    for (size_t i = 0; i < impl_->systems.size(); ++i)
-        if (impl_->systems[i].phase == p) {
-            auto fn = impl_->systems[i].fn;  // a system may remove itself
-            fn();
-        }
+    // A copy: systems may add or remove systems (themselves included) while they run.
+    std::vector<std::pair<int, std::function<void()>>> due;
+    for (const System& s : impl_->systems)
+        if (s.phase == p) due.push_back({s.id, s.fn});
+    for (auto& [id, fn] : due) {
+        bool stillThere = false;
+        for (const System& s : impl_->systems) stillThere = stillThere || s.id == id;
+        if (stillThere) fn();
+    }
 }
 
 void Engine::Step(float unscaledDt) {

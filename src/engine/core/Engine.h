@@ -51,8 +51,9 @@ enum class FramePhase { BeginFrame, Physics, Animation, Render, EndFrame };
 class Engine {
   public:
     static Engine& Get();
-    // Destroys every object, template, sequence and delayed call, clears the systems, the
-    // build list and the scenes, and sets time back to zero. Tests call it between cases.
+    // Destroys every object, template, sequence and delayed call, clears the build list and
+    // the scenes, and sets time back to zero; engine systems stay installed. Tests call it
+    // between cases.
     static void Reset();
 
     // One frame of `unscaledDt` seconds. Headless runs pass a fixed value.

@@ -3,6 +3,7 @@
 // "does the object still exist".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -99,9 +100,15 @@ class Handle {
         if (CloneContext::current && token_)
             CloneContext::current->handles.push_back({this, token_.get(), &Retarget});
     }
+    // The copy has the original's type, so the T part sits at the same distance from the
+    // Object part; no cast (and no complete T) is needed where handles are copied.
     static void Retarget(void* self, Object* target) {
         auto* h = static_cast<Handle*>(self);
-        h->Assign(dynamic_cast<T*>(target));
+        if (!h->ptr_ || !h->token_ || !h->token_->object || !target) return;
+        const std::ptrdiff_t offset =
+            reinterpret_cast<char*>(h->ptr_) - reinterpret_cast<char*>(h->token_->object);
+        h->ptr_ = reinterpret_cast<T*>(reinterpret_cast<char*>(target) + offset);
+        h->token_ = target->lifeToken();
     }
 
     std::shared_ptr<LifeToken> token_;
