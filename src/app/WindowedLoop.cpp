@@ -1,28 +1,105 @@
-// Placeholder until the window and renderer exist: runs the same loop in real time.
+// The real program's loop: a window, the renderer, real-time frames.
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "app/Loops.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/io/Paths.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "scenes/EngineShowcase.h"
 
 namespace zem::app {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Linked into every build of the program, so the showcase scene is always registered.
+const bool kShowcaseRegistered = (scenes::RegisterEngineShowcase(), true);
+
+// F12: "screenshot-YYYYMMDD-HHMMSS.png" in the data directory (the working directory if that
+// cannot be made).
+void SaveKeyScreenshot(Renderer& r) {
+    std::time_t now = std::time(nullptr);
+    char name[64];
+    std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S.png", std::localtime(&now));
+    std::string dir = Paths::DataDir();
+    std::string error;
+    std::string path = dir + "/" + name;
+    if (!r.SaveScreenshot(path, 1, &error)) {
+        path = name;
+        if (!r.SaveScreenshot(path, 1, &error)) {
+            Log::Write("zem: screenshot failed: " + error);
+            return;
+        }
+    }
+    Log::Write("zem: screenshot saved to " + path);
+}
+}  // namespace
 
 int RunWindowed(const Options& o, const FinishFn& finish) {
-    Log::Write("zem: this build has no window yet; running without one");
+    (void)kShowcaseRegistered;
+    WindowOptions wo;
+    wo.width = o.windowWidth;
+    wo.height = o.windowHeight;
+    wo.fullscreen = o.fullscreen;
+    wo.vsync = o.vsync;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "zem: cannot open a window: %s (try --headless)\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<Renderer> renderer =
+        Renderer::CreateForCurrentContext(window->drawableWidth(), window->drawableHeight(), &error);
+    if (!renderer) {
+        std::fprintf(stderr, "zem: cannot start the renderer: %s\n", error.c_str());
+        return 1;
+    }
+
     Engine& e = Engine::Get();
-    auto last = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
+    e.SetRealtimeClock(
+        [start] { return std::chrono::duration<double>(Clock::now() - start).count(); });
+    Application::ResetQuitRequest();
+    auto last = Clock::now();
     for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        auto now = std::chrono::steady_clock::now();
-        e.Step(std::chrono::duration<float>(now - last).count());
+        Window::Events ev = window->Pump();
+        if (ev.quit) break;
+        if (ev.resized) renderer->SetOutputSize(window->drawableWidth(), window->drawableHeight());
+        auto now = Clock::now();
+        e.Step(std::chrono::duration<float>(now - last).count());  // draws on FramePhase::Render
         last = now;
+        window->Swap();
+        if (ev.screenshot) SaveKeyScreenshot(*renderer);
         if (Application::quitRequested()) break;
+        // Without vsync (or with a lower target than the display) keep to the target rate.
+        if (Time::targetFrameRate > 0) {
+            auto next = now + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(1.0 / Time::targetFrameRate));
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    int status = 0;
+    if (!o.screenshotFile.empty()) {
+        if (renderer->SaveScreenshot(o.screenshotFile, o.screenshotScale, &error)) {
+            Log::Write("zem: screenshot saved to " + o.screenshotFile);
+        } else {
+            std::fprintf(stderr, "zem: %s\n", error.c_str());
+            status = 1;
+        }
     }
     e.Quit();
     if (finish) finish();
-    return 0;
+    e.SetRealtimeClock({});
+    renderer.reset();
+    window.reset();
+    return status;
 }
 
 }  // namespace zem::app

@@ -1,0 +1,376 @@
+// Drawing one frame: shadow map, every camera's view into the multisampled scene target,
+// resolve, bloom and grading, then the overlays on top.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderShaders.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/Texture.h"
+
+namespace zem {
+using namespace render_detail;
+
+namespace {
+struct Vertex {
+    float pos[3], normal[3], color[4], uv[2];
+};
+
+void SetMat(GLint loc, const Matrix4x4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+}
+
+std::vector<Camera*> CamerasByDepth() {
+    std::vector<Camera*> cams = Camera::allCameras();
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cams;
+}
+}  // namespace
+
+GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
+    auto& slot = mesh.gpuData();
+    auto* g = static_cast<GpuMesh*>(slot.get());
+    if (!g || g->generation != generation) {
+        auto fresh = std::make_shared<GpuMesh>();
+        g = fresh.get();
+        g->generation = generation;
+        glGenVertexArrays(1, &g->vao);
+        glGenBuffers(1, &g->vbo);
+        glGenBuffers(1, &g->ibo);
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, pos)));
+        glEnableVertexAttribArray(kNormal);
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(kColor);
+        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glEnableVertexAttribArray(kUV);
+        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        for (GLuint a = kModel0; a <= kInstEmission; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        slot = std::move(fresh);
+    }
+    if (g->version != mesh.version()) {
+        const auto& p = mesh.vertices();
+        const auto& n = mesh.normals();
+        const auto& c = mesh.colors();
+        const auto& t = mesh.uv();
+        std::vector<Vertex> v(p.size());
+        for (size_t i = 0; i < p.size(); ++i) {
+            Vertex& x = v[i];
+            x = {{p[i].x, p[i].y, p[i].z}, {0, 1, 0}, {1, 1, 1, 1}, {0, 0}};
+            if (i < n.size()) x.normal[0] = n[i].x, x.normal[1] = n[i].y, x.normal[2] = n[i].z;
+            if (i < c.size()) x.color[0] = c[i].r, x.color[1] = c[i].g, x.color[2] = c[i].b,
+                              x.color[3] = c[i].a;
+            if (i < t.size()) x.uv[0] = t[i].x, x.uv[1] = t[i].y;
+        }
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)),
+                     v.data(), GL_STATIC_DRAW);
+        const auto& idx = mesh.triangles();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        g->indexCount = static_cast<GLsizei>(idx.size());
+        g->version = mesh.version();
+    }
+    return g;
+}
+
+void Renderer::Impl::ResetState() {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Meshes are wound clockwise seen from the front; the z flip keeps that on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::DrawMeshBatch(const DrawBatch& b) {
+    if (!b.mesh || b.instances.empty()) return;
+    GpuMesh* g = Upload(*b.mesh);
+    if (g->indexCount == 0) return;
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(b.instances.size() * sizeof(InstanceData)),
+                 b.instances.data(), GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(InstanceData);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(kModel0 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(i * 16)));
+    glVertexAttribPointer(kInstColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(InstanceData, color)));
+    glVertexAttribPointer(kInstEmission, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(InstanceData, emission)));
+    GLsizei n = static_cast<GLsizei>(b.instances.size());
+    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, n);
+    ++work.drawCalls;
+    work.triangles += static_cast<long long>(g->indexCount / 3) * n;
+}
+
+void Renderer::Impl::DrawBillboards(const DrawBatch& b) {
+    if (b.billboards.empty()) return;
+    glBindVertexArray(billboardVao);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardInstanceVbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(b.billboards.size() * sizeof(BillboardInstance)),
+                 b.billboards.data(), GL_STREAM_DRAW);
+    GLsizei n = static_cast<GLsizei>(b.billboards.size());
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, n);
+    ++work.drawCalls;
+    work.triangles += 2LL * n;
+}
+
+bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float& strength,
+                                float& bias) {
+    Light* light = Light::main();
+    if (!light || light->shadows == LightShadows::None || light->shadowStrength <= 0) return false;
+    Camera* cam = Camera::main();
+    Vector3 around = cam ? cam->transform().position() : Vector3::zero();
+    Bounds casters;
+    if (!ShadowCasterBounds(around, RenderSettings::shadowDistance, casters)) return false;
+    float radius = std::max(0.5f, casters.extents.magnitude());
+    Quaternion rot = light->transform().rotation();
+    Vector3 dir = (rot * Vector3::forward()).normalized();
+    Vector3 eye = casters.center - dir * (radius + 1.0f);
+    Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) *
+                     Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
+    Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.05f, 2 * radius + 2);
+    Matrix4x4 lightVP = proj * view;
+    Matrix4x4 toTexture = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) *
+                          Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+    shadowMatrix = toTexture * lightVP;
+    softness = light->shadows == LightShadows::Soft ? 2.2f : 0.7f;
+    strength = Mathf::Clamp01(light->shadowStrength);
+    // Offset along the normal of about one shadow texel, plus the light's own bias.
+    bias = light->shadowBias + 2.0f * radius / static_cast<float>(shadowSize);
+
+    DrawList list = BuildShadowCasterList();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    ResetState();
+    glDisable(GL_CULL_FACE);  // open meshes (quads, planes) cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadow.id);
+    SetMat(shadow["uLightViewProj"], lightVP);
+    int before = work.drawCalls;
+    for (const DrawBatch& b : list.opaque) DrawMeshBatch(b);
+    work.shadowDrawCalls += work.drawCalls - before;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
+void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& shadowMatrix,
+                               float softness, float strength, float bias) {
+    ResetState();
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Light* light = Light::main();
+    Vector3 toLight = light ? (-light->direction()).normalized() : Vector3{0, 1, 0};
+    Color lc = light ? light->color * light->intensity : Color::black();
+    Color amb = RenderSettings::ambientLight;
+    int fogMode = !RenderSettings::fog ? 0 : 1 + static_cast<int>(RenderSettings::fogMode);
+    Color fc = RenderSettings::fogColor;
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    for (Camera* cam : CamerasByDepth()) {
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            Color bg = cam->backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam->clearFlags == CameraClearFlags::Depth) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        View view = View::FromCamera(*cam);
+        DrawList list = BuildDrawList(view);
+        work.batches += list.drawCallCount();
+        work.visibleRenderers += list.visibleRenderers;
+        Matrix4x4 vp = view.viewProjection;
+        Vector3 eye = view.position;
+
+        glUseProgram(lit.id);
+        SetMat(lit["uViewProj"], vp);
+        SetMat(lit["uShadowMatrix"], shadowMatrix);
+        glUniform1f(lit["uShadowNormalOffset"], bias);
+        glUniform3f(lit["uLightDir"], toLight.x, toLight.y, toLight.z);
+        glUniform3f(lit["uLightColor"], lc.r, lc.g, lc.b);
+        glUniform3f(lit["uAmbient"], amb.r, amb.g, amb.b);
+        glUniform1f(lit["uHemisphere"], RenderSettings::ambientHemisphere);
+        glUniform1f(lit["uShadowStrength"], strength);
+        glUniform1f(lit["uShadowSoftness"], softness);
+        glUniform2f(lit["uShadowTexel"], 1.0f / shadowSize, 1.0f / shadowSize);
+        glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
+        glUniform1i(lit["uFogMode"], fogMode);
+        glUniform3f(lit["uFogColor"], fc.r, fc.g, fc.b);
+        glUniform3f(lit["uFogParams"], RenderSettings::fogDensity,
+                    RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+        glUseProgram(billboard.id);
+        SetMat(billboard["uViewProj"], vp);
+        Vector3 right = cam->transform().right(), up = cam->transform().up();
+        glUniform3f(billboard["uCamRight"], right.x, right.y, right.z);
+        glUniform3f(billboard["uCamUp"], up.x, up.y, up.z);
+        glUniform3f(billboard["uCameraPos"], eye.x, eye.y, eye.z);
+        glUniform1i(billboard["uFogMode"], fogMode);
+        glUniform3f(billboard["uFogColor"], fc.r, fc.g, fc.b);
+        glUniform3f(billboard["uFogParams"], RenderSettings::fogDensity,
+                    RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+
+        auto setMaterial = [&](const DrawBatch& b, Program& p) {
+            const Material& m = *b.material;
+            bool tex = m.mainTexture && m.mainTexture->glId();
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex ? m.mainTexture->glId() : blackTex);
+            glUniform1f(p["uHasTexture"], tex ? 1.0f : 0.0f);
+            if (&p == &lit) {
+                glUniform1f(lit["uLit"], m.lit ? 1.0f : 0.0f);
+                glUniform1f(lit["uVertexColors"], m.vertexColors ? 1.0f : 0.0f);
+                glUniform1f(lit["uDoubleSided"], m.doubleSided ? 1.0f : 0.0f);
+                glUniform1f(lit["uShadowOn"], haveShadow && b.key.receiveShadows ? 1.0f : 0.0f);
+            }
+            if (m.doubleSided || b.key.billboards)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+        };
+
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glUseProgram(lit.id);
+        for (const DrawBatch& b : list.opaque) {
+            setMaterial(b, lit);
+            DrawMeshBatch(b);
+        }
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (const DrawBatch& b : list.transparent) {
+            if (b.key.mode == RenderMode::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            Program& p = b.key.billboards ? billboard : lit;
+            glUseProgram(p.id);
+            setMaterial(b, p);
+            if (b.key.billboards)
+                DrawBillboards(b);
+            else
+                DrawMeshBatch(b);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::PostAndComposite(Targets& t, GLuint fbo, int w, int h) {
+    ResetState();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao);
+    PostProcessVolume* vol = PostProcessVolume::active();
+    float weight = vol ? Mathf::Clamp01(vol->weight) : 0.0f;
+    bool bloom = vol && weight > 0 && vol->bloomIntensity > 0;
+    if (bloom) {
+        glViewport(0, 0, t.bloomW, t.bloomH);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFbo[0]);
+        glUseProgram(bright.id);
+        glUniform1i(bright["uSource"], 0);
+        glUniform2f(bright["uTexel"], 1.0f / t.width, 1.0f / t.height);
+        glUniform1f(bright["uThreshold"], vol->bloomThreshold);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t.resolveTex);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++work.drawCalls;
+        glUseProgram(blur.id);
+        glUniform1i(blur["uSource"], 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            float spread = 1.0f + pass;
+            glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFbo[1]);
+            glBindTexture(GL_TEXTURE_2D, t.bloomTex[0]);
+            glUniform2f(blur["uStep"], spread / t.bloomW, 0);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.bloomFbo[0]);
+            glBindTexture(GL_TEXTURE_2D, t.bloomTex[1]);
+            glUniform2f(blur["uStep"], 0, spread / t.bloomH);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            work.drawCalls += 2;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    glUseProgram(composite.id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloom ? t.bloomTex[0] : blackTex);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.resolveTex);
+    glUniform1f(composite["uPost"], weight);
+    if (vol) {
+        glUniform1f(composite["uBloomIntensity"], bloom ? vol->bloomIntensity : 0.0f);
+        glUniform1f(composite["uVignette"], Mathf::Clamp01(vol->vignetteIntensity));
+        glUniform3f(composite["uVignetteColor"], vol->vignetteColor.r, vol->vignetteColor.g,
+                    vol->vignetteColor.b);
+        glUniform3f(composite["uColorFilter"], vol->colorFilter.r, vol->colorFilter.g,
+                    vol->colorFilter.b);
+        glUniform1f(composite["uSaturation"], vol->saturation);
+    }
+    glUniform2f(composite["uOutputSize"], static_cast<float>(w), static_cast<float>(h));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++work.drawCalls;
+    work.triangles += 1;
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::RenderTo(GLuint fbo, int w, int h, Targets& t, float scale) {
+    int sw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    int sh = std::max(1, static_cast<int>(std::lround(h * scale)));
+    if (!EnsureTargets(t, sw, sh)) return;
+
+    Matrix4x4 shadowMatrix;
+    float softness = 1, strength = 0, bias = 0;
+    bool haveShadow = ShadowPass(shadowMatrix, softness, strength, bias);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+    ScenePass(sw, sh, haveShadow, shadowMatrix, softness, strength, bias);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    PostAndComposite(t, fbo, w, h);
+    Overlays(fbo, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+}  // namespace zem

@@ -1,0 +1,320 @@
+#include "engine/render/RenderShaders.h"
+
+#include <vector>
+
+namespace zem::render_detail {
+
+const char* const kLitVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+uniform float uVertexColors;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+out vec3 vEmission;
+out vec4 vShadow;
+void main() {
+    mat4 M = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = M * vec4(aPos, 1.0);
+    // Cofactor matrix: the inverse transpose up to scale, also for non-uniform scale.
+    vec3 c0 = M[0].xyz, c1 = M[1].xyz, c2 = M[2].xyz;
+    mat3 cof = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    float det = dot(c0, cross(c1, c2));
+    vec3 n = cof * aNormal * (det < 0.0 ? -1.0 : 1.0);
+    float len = length(n);
+    n = len > 1e-8 ? n / len : vec3(0.0, 1.0, 0.0);
+    vWorld = w.xyz;
+    vNormal = n;
+    vColor = mix(vec4(1.0), aColor, uVertexColors) * iColor;
+    vUV = aUV;
+    vEmission = iEmission.rgb;
+    vShadow = uShadowMatrix * vec4(w.xyz + n * uShadowNormalOffset, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kLitFS = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in vec3 vEmission;
+in vec4 vShadow;
+out vec4 fragColor;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour x intensity
+uniform vec3 uAmbient;
+uniform float uHemisphere;
+uniform float uLit;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowSoftness;
+uniform vec2 uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+uniform float uHasTexture;
+uniform sampler2D uMainTex;
+uniform vec3 uCameraPos;
+uniform int uFogMode;  // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+uniform float uDoubleSided;
+
+const vec2 kPoisson[12] = vec2[](
+    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+
+float ShadowFactor() {
+    vec3 p = vShadow.xyz / vShadow.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float sum = 0.0;
+    for (int i = 0; i < 12; ++i)
+        sum += texture(uShadowMap, vec3(p.xy + kPoisson[i] * uShadowTexel * uShadowSoftness, p.z));
+    return sum / 12.0;
+}
+
+vec3 ApplyFog(vec3 rgb) {
+    if (uFogMode == 0) return rgb;
+    float d = length(vWorld - uCameraPos);
+    float f;
+    if (uFogMode == 1)
+        f = clamp((uFogParams.z - d) / max(1e-4, uFogParams.z - uFogParams.y), 0.0, 1.0);
+    else if (uFogMode == 2)
+        f = exp(-uFogParams.x * d);
+    else
+        f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+    return mix(uFogColor, rgb, f);
+}
+
+void main() {
+    vec4 base = vColor;
+    if (uHasTexture > 0.5) base *= texture(uMainTex, vUV);
+    vec3 rgb = base.rgb;
+    if (uLit > 0.5) {
+        vec3 n = normalize(vNormal);
+        if (uDoubleSided > 0.5 && !gl_FrontFacing) n = -n;
+        float ndl = dot(n, uLightDir);
+        // Slightly wrapped diffuse: soft terminator for the matte look.
+        float diffuse = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
+        float shadow = 1.0;
+        if (uShadowOn > 0.5 && ndl > 0.0) shadow = ShadowFactor();
+        float lightAmount = diffuse * mix(1.0 - uShadowStrength, 1.0, shadow);
+        vec3 ambient = uAmbient * mix(1.0 - uHemisphere, 1.0 + uHemisphere, n.y * 0.5 + 0.5);
+        vec3 v = normalize(uCameraPos - vWorld);
+        vec3 h = normalize(uLightDir + v);
+        float sheen = pow(max(dot(n, h), 0.0), 24.0) * 0.10 * shadow * step(0.0, ndl);
+        rgb = rgb * (ambient + uLightColor * lightAmount) + uLightColor * sheen;
+    }
+    rgb += vEmission;
+    fragColor = vec4(ApplyFog(rgb), base.a);
+}
+)";
+
+const char* const kShadowVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* const kShadowFS = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kBillboardVS = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in float iRot;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    float c = cos(iRot), s = sin(iRot);
+    vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * iPosSize.w;
+    vec3 w = iPosSize.xyz + uCamRight * r.x + uCamUp * r.y;
+    vUV = aCorner + 0.5;
+    vColor = iColor;
+    vWorld = w;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kBillboardFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform float uHasTexture;
+uniform sampler2D uMainTex;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+void main() {
+    vec4 c = vColor;
+    if (uHasTexture > 0.5) {
+        c *= texture(uMainTex, vUV);
+    } else {
+        // A soft round dot.
+        float d = length(vUV - 0.5) * 2.0;
+        c.a *= 1.0 - smoothstep(0.55, 1.0, d);
+    }
+    if (uFogMode != 0) {
+        float d = length(vWorld - uCameraPos);
+        float f = uFogMode == 1 ? clamp((uFogParams.z - d) / max(1e-4, uFogParams.z - uFogParams.y), 0.0, 1.0)
+                : uFogMode == 2 ? exp(-uFogParams.x * d)
+                                : exp(-(uFogParams.x * d) * (uFogParams.x * d));
+        c.rgb = mix(uFogColor, c.rgb, f);
+    }
+    fragColor = c;
+}
+)";
+
+const char* const kFullscreenVS = R"(#version 330 core
+out vec2 vUV;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kBrightFS = R"(#version 330 core
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uTexel;  // of the source
+uniform float uThreshold;
+void main() {
+    vec3 c = texture(uSource, vUV + uTexel * vec2(-1.0, -1.0)).rgb +
+             texture(uSource, vUV + uTexel * vec2(1.0, -1.0)).rgb +
+             texture(uSource, vUV + uTexel * vec2(-1.0, 1.0)).rgb +
+             texture(uSource, vUV + uTexel * vec2(1.0, 1.0)).rgb;
+    c *= 0.25;
+    float b = max(c.r, max(c.g, c.b));
+    // Soft knee around the threshold.
+    float knee = 0.25;
+    float soft = clamp(b - uThreshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee + 1e-4);
+    float contribution = max(soft, b - uThreshold) / max(b, 1e-4);
+    fragColor = vec4(c * contribution, 1.0);
+}
+)";
+
+const char* const kBlurFS = R"(#version 330 core
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+void main() {
+    vec3 c = texture(uSource, vUV).rgb * 0.227027;
+    c += texture(uSource, vUV + uStep * 1.384615).rgb * 0.316216;
+    c += texture(uSource, vUV - uStep * 1.384615).rgb * 0.316216;
+    c += texture(uSource, vUV + uStep * 3.230769).rgb * 0.070270;
+    c += texture(uSource, vUV - uStep * 3.230769).rgb * 0.070270;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kCompositeFS = R"(#version 330 core
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uPost;  // 0..1: the volume's weight
+uniform float uBloomIntensity;
+uniform float uVignette;
+uniform vec3 uVignetteColor;
+uniform vec3 uColorFilter;
+uniform float uSaturation;
+uniform vec2 uOutputSize;
+void main() {
+    vec3 c = texture(uScene, vUV).rgb;
+    if (uPost > 0.0) {
+        vec3 graded = c + texture(uBloom, vUV).rgb * uBloomIntensity;
+        graded *= uColorFilter;
+        float luma = dot(graded, vec3(0.2126, 0.7152, 0.0722));
+        graded = mix(vec3(luma), graded, uSaturation);
+        vec2 d = vUV - 0.5;
+        float vig = smoothstep(0.25, 0.85, length(d * vec2(1.0, uOutputSize.y / uOutputSize.x) * 0.9));
+        graded = mix(graded, uVignetteColor, vig * uVignette);
+        c = mix(c, graded, uPost);
+    }
+    // Dither against banding in the soft gradients.
+    float n = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+    c += (n - 0.5) / 255.0;
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+namespace {
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        if (error) *error = std::string("shader: ") + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+GLuint BuildProgram(const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        if (error) *error = std::string("program: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace zem::render_detail

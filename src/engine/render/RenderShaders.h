@@ -1,0 +1,37 @@
+// Internal: the renderer's GLSL programs (GLSL 330 core, within what GLSL ES 3.00 offers).
+#pragma once
+
+#include <string>
+
+#include "engine/render/GL.h"
+
+namespace zem::render_detail {
+
+// Vertex attribute slots shared by the mesh programs.
+enum Attrib : GLuint {
+    kPosition = 0,
+    kNormal = 1,
+    kColor = 2,
+    kUV = 3,
+    kModel0 = 4,  // 4..7: instance model matrix columns
+    kInstColor = 8,
+    kInstEmission = 9,
+};
+// Billboard program slots.
+enum BillboardAttrib : GLuint { kCorner = 0, kPosSize = 1, kBillColor = 2, kBillRot = 3 };
+
+extern const char* const kLitVS;
+extern const char* const kLitFS;
+extern const char* const kShadowVS;
+extern const char* const kShadowFS;
+extern const char* const kBillboardVS;
+extern const char* const kBillboardFS;
+extern const char* const kFullscreenVS;
+extern const char* const kBrightFS;
+extern const char* const kBlurFS;
+extern const char* const kCompositeFS;
+
+// Compiles and links; 0 with `error` filled on failure.
+GLuint BuildProgram(const char* vs, const char* fs, std::string* error);
+
+}  // namespace zem::render_detail

@@ -1,0 +1,91 @@
+// Internal: the GL renderer's state, shared by Renderer.cpp (set-up, targets, read-back) and
+// RenderPasses.cpp (drawing a frame).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Renderer.h"
+
+namespace zem {
+
+class Mesh;
+
+namespace render_detail {
+
+// The GL buffers of one mesh, hung on the mesh. Buffers of a renderer that is gone are not
+// deleted (its context went with it).
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t version = 0;
+    uint64_t generation = 0;
+    GLsizei indexCount = 0;
+    ~GpuMesh();
+};
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+    GLint operator[](const char* name);
+};
+
+// The frame's offscreen images at one size: multisampled scene, its resolve, bloom.
+struct Targets {
+    int width = 0, height = 0, samples = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint resolveFbo = 0, resolveTex = 0;
+    int bloomW = 0, bloomH = 0;
+    GLuint bloomFbo[2] = {0, 0}, bloomTex[2] = {0, 0};
+    void Release();
+};
+
+uint64_t CurrentGeneration();  // 0 when no renderer is live
+
+}  // namespace render_detail
+
+struct Renderer::Impl {
+    std::unique_ptr<render_detail::GLContext> ownContext;
+    bool offscreen = false;
+    int outW = 0, outH = 0;
+    GLuint outFbo = 0, outColor = 0;  // offscreen output
+    int systemId = 0;
+    int maxSamples = 4;
+    uint64_t generation = 0;
+    std::string description;
+    bool shutDown = false;
+
+    render_detail::Targets frameTargets;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 2048;
+    GLuint blackTex = 0;
+
+    render_detail::Program lit, shadow, billboard, bright, blur, composite;
+    GLuint emptyVao = 0, billboardVao = 0, cornerVbo = 0, instanceVbo = 0, billboardInstanceVbo = 0;
+
+    RenderStats stats;  // of the last RenderFrame
+    RenderStats work;   // being counted
+
+    bool Init(std::string* error);
+    void Shutdown();
+    bool EnsureTargets(render_detail::Targets& t, int w, int h);
+    // Draws the whole frame into `fbo` (outW x outH or a capture size).
+    void RenderTo(GLuint fbo, int w, int h, render_detail::Targets& t, float scale);
+
+    // RenderPasses.cpp
+    render_detail::GpuMesh* Upload(const Mesh& m);
+    void ResetState();
+    bool ShadowPass(Matrix4x4& shadowMatrix, float& softness, float& strength, float& bias);
+    void ScenePass(int w, int h, bool haveShadow, const Matrix4x4& shadowMatrix, float softness,
+                   float strength, float bias);
+    void DrawMeshBatch(const DrawBatch& b);
+    void DrawBillboards(const DrawBatch& b);
+    void PostAndComposite(render_detail::Targets& t, GLuint fbo, int w, int h);
+    void Overlays(GLuint fbo, int w, int h);
+};
+
+}  // namespace zem

@@ -1,0 +1,60 @@
+// The desktop window (SDL2) with its OpenGL context. It turns SDL's events into zem::Input:
+// the mouse is the primary pointer (y flipped to the bottom-left origin, in drawable pixels),
+// fingers are touches (the first finger down also drives the primary pointer; SDL's own
+// mouse events synthesized from touches are ignored so a tap is one press), keys are KeyCodes
+// (Android's back key reads as Escape).
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace zem {
+
+struct WindowOptions {
+    std::string title = "Zem";
+    int width = 540, height = 960;  // window size in screen units (points)
+    bool fullscreen = false;
+    bool vsync = true;
+};
+
+class Window {
+  public:
+    // Opens the window, makes its GL 3.3 core context current and sets Screen to its drawable
+    // size. nullptr with `error` on failure (no display, no GL).
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    struct Events {
+        bool quit = false;        // the window was closed
+        bool resized = false;     // the drawable size changed (Screen is updated)
+        bool screenshot = false;  // F12 was pressed
+    };
+    // Handles pending events: feeds Input, toggles fullscreen on F11, keeps Screen current.
+    Events Pump();
+    void Swap();
+
+    void SetFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    int drawableWidth() const { return drawW_; }
+    int drawableHeight() const { return drawH_; }
+    // The display's refresh rate in Hz, 0 if unknown.
+    int refreshRate() const;
+    bool vsync() const { return vsync_; }
+
+  private:
+    Window() = default;
+    void UpdateSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool fullscreen_ = false;
+    bool vsync_ = true;
+    int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
+    long long primaryFinger_ = -1;
+};
+
+}  // namespace zem
