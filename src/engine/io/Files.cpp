@@ -171,7 +171,8 @@ std::optional<std::string> Files::ReadAllText(const std::string& path, std::stri
 }
 
 bool Files::WriteAllBytes(const std::string& path, std::span<const uint8_t> data,
-                          std::string* error) {
+                          std::string* error, bool durable) {
+    const bool sync = durable && g_syncToDisk;
     // A fixed temporary name: a leftover from an interrupted write is simply overwritten; it
     // never holds the only copy of anything, since the target is replaced only by rename.
     const std::string tmp = path + ".tmp";
@@ -188,20 +189,21 @@ bool Files::WriteAllBytes(const std::string& path, std::span<const uint8_t> data
         return false;
     };
     if (!WriteFully(fd, data.data(), data.size())) return fail("cannot write", errno, true);
-    if (g_syncToDisk && !SyncFd(fd)) return fail("cannot flush", errno, true);
+    if (sync && !SyncFd(fd)) return fail("cannot flush", errno, true);
     if (!CloseFd(fd)) return fail("cannot close", errno, false);
     if (!RenameFile(tmp, path)) return fail("cannot rename to target", errno, false);
-    if (g_syncToDisk && !SyncDirectory(DirectoryOf(path))) {
+    if (sync && !SyncDirectory(DirectoryOf(path))) {
         SetError(error, ErrnoText("cannot flush directory of", path, errno));
         return false;
     }
     return true;
 }
 
-bool Files::WriteAllText(const std::string& path, std::string_view text, std::string* error) {
+bool Files::WriteAllText(const std::string& path, std::string_view text, std::string* error,
+                         bool durable) {
     return WriteAllBytes(
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-        error);
+        error, durable);
 }
 
 bool Files::CreateDirectories(const std::string& path, std::string* error) {

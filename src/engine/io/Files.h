@@ -24,11 +24,12 @@ class Files {
     static std::optional<std::string> ReadAllText(const std::string& path,
                                                   std::string* error = nullptr,
                                                   size_t maxBytes = SIZE_MAX);
-    // Atomic replace (see above). On failure the previous file is untouched.
+    // Atomic replace (see above). On failure the previous file is untouched. A write that need
+    // not survive a power cut (`durable` false) still replaces atomically but skips the flushes.
     static bool WriteAllBytes(const std::string& path, std::span<const uint8_t> data,
-                              std::string* error = nullptr);
+                              std::string* error = nullptr, bool durable = true);
     static bool WriteAllText(const std::string& path, std::string_view text,
-                             std::string* error = nullptr);
+                             std::string* error = nullptr, bool durable = true);
     // mkdir -p.
     static bool CreateDirectories(const std::string& path, std::string* error = nullptr);
     // Entry names in a directory (no "." or ".."), sorted; empty if it cannot be read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 
 #include "engine/video/FfmpegLog.h"
@@ -76,6 +77,7 @@ struct VideoDecoder::Impl {
     AudioCallback audioCallback;
     VideoInfo info;
     std::string damage;
+    std::vector<uint8_t> scratch;  // padded RGBA rows
 
     ~Impl() { Close(); }
 
@@ -450,10 +452,18 @@ bool VideoDecoder::ConvertCurrent(std::vector<uint8_t>& out, int* width, int* he
         m.NoteDamage("pixel format not convertible");
         return false;
     }
-    out.resize(size_t(f->width) * f->height * 4);
-    uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {f->width * 4, 0, 0, 0};
+    // swscale's vector code writes a little past the end of a row, so it converts into a
+    // padded buffer and the rows are copied out tight.
+    const int rowBytes = f->width * 4;
+    const int stride = (rowBytes + 63) & ~63;
+    m.scratch.resize(size_t(stride) * f->height + 64);
+    uint8_t* dst[4] = {m.scratch.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
     sws_scale(m.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+    out.resize(size_t(rowBytes) * f->height);
+    for (int y = 0; y < f->height; ++y)
+        std::memcpy(out.data() + size_t(y) * rowBytes, m.scratch.data() + size_t(y) * stride,
+                    size_t(rowBytes));
     *width = f->width;
     *height = f->height;
     return true;

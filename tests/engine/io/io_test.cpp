@@ -192,6 +192,10 @@ TEST_F(IoTest, WithoutSyncAWriteStillReplacesAtomically) {
     EXPECT_EQ(FileFaults::calls(), 4);  // open, write, close, rename
     Files::SetSyncToDisk(true);
     EXPECT_EQ(Read(root + "/nosync"), "x");
+    FileFaults::Clear();
+    EXPECT_TRUE(Files::WriteAllText(root + "/nosync", "y", nullptr, /*durable=*/false));
+    EXPECT_EQ(FileFaults::calls(), 4);
+    EXPECT_EQ(Read(root + "/nosync"), "y");
 }
 
 TEST_F(IoTest, PlayerPrefsPersistOnlyWhenSaved) {
