@@ -1,0 +1,264 @@
+#include "platform/CloudFolderStore.h"
+
+#include <charconv>
+#include <chrono>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+
+namespace zem {
+namespace {
+
+constexpr std::string_view kHeader = "zem-kv 1";
+constexpr std::string_view kSuffix = ".kv";
+constexpr size_t kMaxFileBytes = 16u << 20;
+
+void Escape(std::string_view in, std::string& out) {
+    for (char c : in) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+bool Unescape(std::string_view in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\') {
+            out += in[i];
+            continue;
+        }
+        if (++i == in.size()) return false;
+        switch (in[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+bool IsIdChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+           c == '_';
+}
+
+bool IsValidId(std::string_view id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (char c : id)
+        if (!IsIdChar(c)) return false;
+    return true;
+}
+
+// Splits "a\tb\tc\td" into exactly four fields.
+bool SplitFields(std::string_view line, std::string_view (&f)[4]) {
+    for (int i = 0; i < 3; ++i) {
+        size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) return false;
+        f[i] = line.substr(0, tab);
+        line.remove_prefix(tab + 1);
+    }
+    if (line.find('\t') != std::string_view::npos) return false;
+    f[3] = line;
+    return true;
+}
+
+uint64_t WallClockMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+CloudFolderStore::CloudFolderStore(std::string folder, std::string installationId)
+    : folder_(std::move(folder)), id_(std::move(installationId)), clock_(WallClockMs) {}
+
+std::string CloudFolderStore::OwnFilePath() const {
+    return folder_ + "/keyvalue/" + id_ + std::string(kSuffix);
+}
+
+std::map<std::string, CloudFolderStore::Entry, std::less<>> CloudFolderStore::ReadFile(
+    const std::string& path, const std::string& origin) {
+    std::map<std::string, Entry, std::less<>> entries;
+    std::string error;
+    auto text = Files::ReadAllText(path, &error, kMaxFileBytes);
+    auto report = [&](const std::string& why) {
+        if (reportedFiles_.insert(path).second)
+            Log::Write("Cloud key-value file " + path + " partly ignored: " + why);
+    };
+    if (!text) {
+        report(error);
+        return entries;
+    }
+    std::string_view rest(*text);
+    size_t nl = rest.find('\n');
+    if (rest.substr(0, nl) != kHeader) {
+        report("not a key-value file");
+        return entries;
+    }
+    size_t bad = 0;
+    while (nl != std::string_view::npos) {
+        rest.remove_prefix(nl + 1);
+        nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        if (line.empty()) continue;
+        std::string_view f[4];
+        Entry e;
+        std::string key;
+        if (!SplitFields(line, f) || (f[1] != "S" && f[1] != "D") || !Unescape(f[2], key) ||
+            key.empty() || !Unescape(f[3], e.value)) {
+            ++bad;
+            continue;
+        }
+        auto [p, ec] = std::from_chars(f[0].data(), f[0].data() + f[0].size(), e.stamp);
+        if (ec != std::errc() || p != f[0].data() + f[0].size()) {
+            ++bad;
+            continue;
+        }
+        e.origin = origin;
+        e.removed = f[1] == "D";
+        auto it = entries.find(key);
+        if (it == entries.end())
+            entries.emplace(std::move(key), std::move(e));
+        else if (e.NewerThan(it->second))
+            it->second = std::move(e);
+    }
+    if (bad) report(std::to_string(bad) + " unreadable line(s)");
+    return entries;
+}
+
+void CloudFolderStore::LoadOwn() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (!Files::Exists(OwnFilePath())) return;
+    own_ = ReadFile(OwnFilePath(), id_);
+    for (const auto& [k, e] : own_) lastStamp_ = std::max(lastStamp_, e.stamp);
+}
+
+uint64_t CloudFolderStore::NextStamp() {
+    // Never behind anything this installation has written or seen, so a change made after
+    // reading another installation's value is newer than it even if the clocks disagree.
+    lastStamp_ = std::max(clock_(), lastStamp_ + 1);
+    return lastStamp_;
+}
+
+bool CloudFolderStore::WriteOwn(std::string* error) {
+    std::string text(kHeader);
+    text += '\n';
+    for (const auto& [k, e] : own_) {
+        text += std::to_string(e.stamp);
+        text += e.removed ? "\tD\t" : "\tS\t";
+        Escape(k, text);
+        text += '\t';
+        Escape(e.value, text);
+        text += '\n';
+    }
+    std::string dirError;
+    if (!Files::CreateDirectories(folder_ + "/keyvalue", &dirError)) {
+        if (error) *error = dirError;
+        return false;
+    }
+    // Atomic but not flushed to the disk: the file is rewritten whole from memory at every
+    // change, and the save file holds the same values, so a lost last write heals itself.
+    return Files::WriteAllText(OwnFilePath(), text, error, false);
+}
+
+bool CloudFolderStore::Put(std::string_view key, std::string_view value, std::string* error) {
+    LoadOwn();
+    Entry& e = own_[std::string(key)];
+    e = Entry{NextStamp(), id_, false, std::string(value)};
+    return WriteOwn(error);
+}
+
+bool CloudFolderStore::Remove(std::string_view key, std::string* error) {
+    LoadOwn();
+    Entry& e = own_[std::string(key)];
+    e = Entry{NextStamp(), id_, true, {}};
+    return WriteOwn(error);
+}
+
+std::vector<std::string> CloudFolderStore::TakeChanges() {
+    LoadOwn();
+    const std::string dir = folder_ + "/keyvalue";
+    for (const std::string& name : Files::List(dir)) {
+        if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) continue;
+        std::string origin = name.substr(0, name.size() - kSuffix.size());
+        if (origin == id_ || !IsValidId(origin)) continue;
+        for (auto& [key, e] : ReadFile(dir + "/" + name, origin)) {
+            lastStamp_ = std::max(lastStamp_, e.stamp);
+            auto it = remote_.find(key);
+            if (it == remote_.end())
+                remote_.emplace(key, std::move(e));
+            else if (e.NewerThan(it->second))
+                it->second = std::move(e);
+        }
+    }
+    std::vector<std::string> messages;
+    for (const auto& [key, e] : remote_) {
+        auto own = own_.find(key);
+        if (own != own_.end() && !e.NewerThan(own->second)) continue;
+        // A removal elsewhere leaves the record as it is; the game merges values only.
+        if (e.removed) continue;
+        auto mark = std::make_pair(e.stamp, e.origin);
+        auto d = delivered_.find(key);
+        if (d != delivered_.end() && d->second == mark) continue;
+        delivered_[key] = mark;
+        messages.push_back(key + ";" + e.value);
+    }
+    return messages;
+}
+
+std::optional<std::string> CloudFolderStore::Get(std::string_view key) const {
+    const Entry* best = nullptr;
+    if (auto it = own_.find(key); it != own_.end()) best = &it->second;
+    if (auto it = remote_.find(key); it != remote_.end() && (!best || it->second.NewerThan(*best)))
+        best = &it->second;
+    if (!best || best->removed) return std::nullopt;
+    return best->value;
+}
+
+std::string CloudFolderStore::InstallationIdFor(const std::string& dataDir) {
+    const std::string path = dataDir + "/cloud-installation-id";
+    if (auto text = Files::ReadAllText(path, nullptr, 256)) {
+        std::string id = *text;
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+        if (IsValidId(id)) return id;
+    }
+    std::random_device rd;
+    std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ WallClockMs());
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (uint64_t v = gen(), i = 0; i < 16; ++i, v >>= 4) id += hex[v & 15];
+    std::string error;
+    if (!Files::WriteAllText(path, id + "\n", &error))
+        Log::Write("Cloud installation id not stored: " + error);
+    return id;
+}
+
+}  // namespace zem

@@ -1,0 +1,31 @@
+// Reads and writes the save file, <data dir>/savegame.gd. Writing replaces the file atomically;
+// a file that cannot be read is moved aside (never deleted) and play starts from the first-run
+// record.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace zem {
+
+class Game;
+
+class PersistanceControl {
+  public:
+    // False if the file could not be written (the log says why; the previous file is intact).
+    static bool Save(const Game& game);
+    // The record in the save file, or the first-run record when there is none (no file is
+    // created) or it cannot be read (it is kept as savegame.gd.broken-<UTC time>).
+    static std::unique_ptr<Game> Load();
+
+    static std::string SavePath();
+    // The record in `path`, or nullptr with the reason; touches nothing.
+    static std::unique_ptr<Game> ReadFile(const std::string& path, std::string& error);
+    static bool WriteFile(const std::string& path, const Game& game, std::string& error);
+
+    // Where the last unreadable save was moved to ("" if none this session).
+    static const std::string& lastBrokenPath();
+    static void ResetForTests();
+};
+
+}  // namespace zem

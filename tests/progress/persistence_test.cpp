@@ -1,0 +1,186 @@
+#include <regex>
+#include <set>
+
+#include "NrbfComposer.h"
+#include "progress/PersistanceControl.h"
+#include "progress/SaveFormat.h"
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+class Persistence : public DataDirTest {
+  protected:
+    void WriteRaw(const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(Files::WriteAllBytes(SavePath(), bytes));
+    }
+    std::unique_ptr<Game> OnDisk() {
+        std::string error;
+        auto g = PersistanceControl::ReadFile(SavePath(), error);
+        EXPECT_TRUE(g) << error;
+        return g;
+    }
+    // What a new process sees.
+    Game* Restart() {
+        Game::ResetForTests();
+        return Game::Get();
+    }
+    void ExpectFirstRun(const Game& g) { EXPECT_TRUE(g == *Game::FirstRun()); }
+};
+
+Game Progress() {
+    Game g = *Game::FirstRun();
+    g.SetIntegerForKey(Game::PROGRESS_OVERALL, 23);
+    g.SetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, 22), true);
+    g.SetStringForKey("pe_de_ga_le_1", "4s8s15s16s23s42");
+    g.startPlaytimeCurrentLevel = 812.5f;
+    return g;
+}
+
+}  // namespace
+
+TEST_F(Persistence, SavedRecordIsWhatTheNextStartReads) {
+    *Game::Get() = Progress();
+    ASSERT_TRUE(Game::Get()->flush());
+    Game* again = Restart();
+    EXPECT_TRUE(*again == Progress());
+    EXPECT_TRUE(BrokenCopies().empty());
+}
+
+// An unreadable save is moved aside byte for byte, play starts from the first-run record, the
+// log says why, and the next flush writes a fresh file without touching the copy.
+TEST_F(Persistence, UnreadableSaveIsKeptAsideAndPlayStartsAfresh) {
+    const std::vector<uint8_t> valid = SaveFormat::Serialize(Progress());
+    GameSpec player;
+    player.name = "Player";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"truncated", std::vector<uint8_t>(valid.begin(), valid.begin() + 300),
+         "unexpected end of file"},
+        {"empty", {}, "empty"},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, "header"},
+        {"another class",
+         Bytes()
+             .add(Header())
+             .add(Library(2))
+             .add(GameRecord(1, 2, player, 0, Null(), Null(), Null()))
+             .add(End())
+             .b,
+         "not a Game"},
+    };
+    const std::regex brokenName(R"(savegame\.gd\.broken-\d{8}T\d{6}Z(-\d+)?)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& n : BrokenCopies()) std::filesystem::remove(root + "/data/" + n);
+        Log::Clear();
+        WriteRaw(c.bytes);
+
+        Game* g = Restart();
+        ExpectFirstRun(*g);
+        EXPECT_FALSE(Files::Exists(SavePath()));
+        auto copies = BrokenCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(std::regex_match(copies[0], brokenName)) << copies[0];
+        EXPECT_EQ(Files::ReadAllBytes(root + "/data/" + copies[0]), c.bytes);
+        EXPECT_EQ(PersistanceControl::lastBrokenPath(), root + "/data/" + copies[0]);
+        EXPECT_TRUE(Log::Contains("Save file savegame.gd could not be read (")) << c.name;
+        EXPECT_TRUE(Log::Contains(c.reason));
+        EXPECT_TRUE(Log::Contains("kept as " + copies[0]));
+
+        g->SetIntegerForKey("after", 1);
+        ASSERT_TRUE(g->flush());
+        EXPECT_TRUE(OnDisk()->HasKey("after"));
+        EXPECT_EQ(Files::ReadAllBytes(root + "/data/" + copies[0]), c.bytes);
+    }
+}
+
+TEST_F(Persistence, ASaveThatIsADirectoryIsMovedAsideToo) {
+    ASSERT_TRUE(Files::CreateDirectories(SavePath() + "/inner"));
+    ExpectFirstRun(*Restart());
+    ASSERT_EQ(BrokenCopies().size(), 1u);
+    EXPECT_TRUE(Files::IsDirectory(root + "/data/" + BrokenCopies()[0] + "/inner"));
+    EXPECT_TRUE(Game::Get()->flush());
+}
+
+TEST_F(Persistence, BrokenCopiesNeverReplaceEachOther) {
+    for (int i = 0; i < 3; ++i) {
+        WriteRaw({static_cast<uint8_t>('a' + i)});
+        ExpectFirstRun(*Restart());
+    }
+    auto copies = BrokenCopies();
+    ASSERT_EQ(copies.size(), 3u);
+    std::set<std::vector<uint8_t>> contents;
+    for (const auto& n : copies) contents.insert(*Files::ReadAllBytes(root + "/data/" + n));
+    EXPECT_EQ(contents.size(), 3u);
+}
+
+TEST_F(Persistence, EveryTruncationOfASaveStartsAfreshAndKeepsTheFile) {
+    const std::vector<uint8_t> valid = SaveFormat::Serialize(*Game::FirstRun());
+    for (size_t n = 0; n < valid.size(); n += 7) {
+        std::vector<uint8_t> cut(valid.begin(), valid.begin() + static_cast<long>(n));
+        WriteRaw(cut);
+        Game* g = Restart();
+        ASSERT_TRUE(*g == *Game::FirstRun()) << n;
+        ASSERT_FALSE(Files::Exists(SavePath()));
+        ASSERT_EQ(Files::ReadAllBytes(PersistanceControl::lastBrokenPath()), cut) << n;
+        std::filesystem::remove(PersistanceControl::lastBrokenPath());
+    }
+}
+
+// A flush interrupted at any file call (the process "dies" there: nothing after it runs)
+// leaves a save the next start reads: the old record, or the new one once it was renamed.
+TEST_F(Persistence, AnInterruptedFlushLeavesTheLastSaveReadable) {
+    Files::SetSyncToDisk(true);
+    const Game before = Progress();
+    Game after = Progress();
+    after.SetIntegerForKey(Game::PROGRESS_OVERALL, 24);
+    after.SetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, 23), true);
+
+    *Game::Get() = before;
+    ASSERT_TRUE(Game::Get()->flush());
+    FileFaults::Clear();
+    ASSERT_TRUE(Game::Get()->flush());
+    const int calls = FileFaults::calls();
+    ASSERT_EQ(calls, 6);  // open, write, flush, close, rename, flush the folder
+
+    for (bool crash : {true, false}) {
+        for (int n = 1; n <= calls; ++n) {
+            SCOPED_TRACE("failing call " + std::to_string(n) + (crash ? ", crash" : ""));
+            *Restart() = before;
+            ASSERT_TRUE(Game::Get()->flush());
+            *Game::Get() = after;
+            Log::Clear();
+            FileFaults::FailNth(n, std::nullopt, crash);
+            EXPECT_FALSE(Game::Get()->flush());
+            EXPECT_TRUE(Log::Contains("Save failed: "));
+            FileFaults::Clear();
+
+            Game* next = Restart();
+            EXPECT_TRUE(BrokenCopies().empty());
+            if (n < calls) {
+                EXPECT_TRUE(*next == before);
+            } else {
+                EXPECT_TRUE(*next == after);  // renamed; only the folder flush failed
+            }
+        }
+    }
+}
+
+TEST_F(Persistence, AnUnreadableSaveThatCannotBeMovedIsNeverOverwritten) {
+    const std::vector<uint8_t> junk = {0x00, 0x01, 0x02};
+    WriteRaw(junk);
+    FileFaults::FailNth(1, FileFaults::Op::Rename);
+    Game* g = Restart();
+    FileFaults::Clear();
+    ExpectFirstRun(*g);
+    EXPECT_TRUE(Log::Contains("nor moved aside"));
+    EXPECT_FALSE(g->flush());
+    EXPECT_TRUE(Log::Contains("Save skipped"));
+    EXPECT_EQ(Files::ReadAllBytes(SavePath()), junk);
+    EXPECT_TRUE(BrokenCopies().empty());
+}

@@ -1,0 +1,130 @@
+#include "../progress/SaveTestSupport.h"
+#include "platform/CloudFolderStore.h"
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+class CloudFolder : public DataDirTest {
+  protected:
+    std::string Folder() const { return root + "/cloud"; }
+    // An installation with a clock the test moves.
+    std::unique_ptr<CloudFolderStore> Install(const std::string& id, uint64_t* clock) {
+        auto s = std::make_unique<CloudFolderStore>(Folder(), id);
+        s->SetClock([clock] { return *clock; });
+        return s;
+    }
+};
+
+using Messages = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(CloudFolder, ChangesReachTheOtherInstallationOnce) {
+    uint64_t ta = 1000, tb = 1000;
+    auto a = Install("aaaa", &ta), b = Install("bbbb", &tb);
+    ASSERT_TRUE(a->Put("st_fo_le3", "3"));
+    ASSERT_TRUE(a->Put("lvl_fin_003", "True"));
+    EXPECT_EQ(b->TakeChanges(), (Messages{"lvl_fin_003;True", "st_fo_le3;3"}));
+    EXPECT_EQ(b->TakeChanges(), Messages{});
+    EXPECT_EQ(a->TakeChanges(), Messages{});  // its own writes are not news to it
+    ta = 1001;
+    ASSERT_TRUE(a->Put("st_fo_le3", "2"));
+    EXPECT_EQ(b->TakeChanges(), Messages{"st_fo_le3;2"});
+    EXPECT_EQ(b->Get("st_fo_le3"), "2");
+}
+
+TEST_F(CloudFolder, TheNewestWriteWinsEvenWithClocksApart) {
+    uint64_t ta = 5000, tb = 100;  // b's clock is far behind
+    auto a = Install("aaaa", &ta), b = Install("bbbb", &tb);
+    ASSERT_TRUE(a->Put("k", "from a"));
+    EXPECT_EQ(b->TakeChanges(), Messages{"k;from a"});
+    // b has seen a's entry, so its later write is newer despite its clock.
+    ASSERT_TRUE(b->Put("k", "from b"));
+    EXPECT_EQ(a->TakeChanges(), Messages{"k;from b"});
+    EXPECT_EQ(a->Get("k"), "from b");
+    // An older write elsewhere does not replace what this installation wrote later.
+    ASSERT_TRUE(a->Put("j", "new"));
+    auto c = Install("cccc", &tb);
+    tb = 10;
+    ASSERT_TRUE(c->Put("j", "old"));
+    EXPECT_EQ(a->TakeChanges(), Messages{});
+    EXPECT_EQ(a->Get("j"), "new");
+}
+
+TEST_F(CloudFolder, RemovalsWinOverOlderValuesAndAreNotDelivered) {
+    uint64_t ta = 10, tb = 20;
+    auto a = Install("aaaa", &ta), b = Install("bbbb", &tb);
+    ASSERT_TRUE(a->Put("k", "1"));
+    ASSERT_TRUE(b->Remove("k"));
+    EXPECT_EQ(a->TakeChanges(), Messages{});
+    EXPECT_FALSE(a->Get("k"));
+    EXPECT_FALSE(b->Get("k"));
+    tb = 30;
+    ASSERT_TRUE(b->Put("k", "2"));
+    EXPECT_EQ(a->TakeChanges(), Messages{"k;2"});
+}
+
+TEST_F(CloudFolder, EntriesSurviveARestartAndAnyTextRoundTrips) {
+    uint64_t t = 50;
+    const std::string key = "tab\tnew\nline\\back", value = "va\rl;ue\t\\n";
+    {
+        auto a = Install("aaaa", &t);
+        ASSERT_TRUE(a->Put(key, value));
+        ASSERT_TRUE(a->Put("gone", "x"));
+        ASSERT_TRUE(a->Remove("gone"));
+    }
+    auto again = Install("aaaa", &t);
+    t = 10;  // a clock gone backwards must not make later writes older
+    ASSERT_TRUE(again->Put("later", "1"));
+    auto b = Install("bbbb", &t);
+    Messages m = b->TakeChanges();
+    EXPECT_EQ(m, (Messages{"later;1", key + ";" + value}));
+    EXPECT_EQ(again->Get(key), value);
+    EXPECT_FALSE(again->Get("gone"));
+}
+
+TEST_F(CloudFolder, DamagedFilesAreReadAsFarAsTheyGoAndReportedOnce) {
+    ASSERT_TRUE(Files::CreateDirectories(Folder() + "/keyvalue"));
+    ASSERT_TRUE(
+        Files::WriteAllText(Folder() + "/keyvalue/other.kv",
+                            "zem-kv 1\n5\tS\tgood\t1\nbroken line\n7\tX\tk\tv\n"
+                            "x\tS\tk\tv\n8\tS\t\tv\n9\tS\tesc\tbad\\q\n6\tS\tfine\ttrue\n"));
+    ASSERT_TRUE(Files::WriteAllText(Folder() + "/keyvalue/notes.txt", "5\tS\tk\tv\n"));
+    ASSERT_TRUE(Files::WriteAllText(Folder() + "/keyvalue/bad id!.kv", "zem-kv 1\n5\tS\tk\tv\n"));
+    ASSERT_TRUE(Files::WriteAllText(Folder() + "/keyvalue/old.kv", "zem-kv 9\n5\tS\tk\tv\n"));
+    uint64_t t = 1;
+    auto a = Install("aaaa", &t);
+    EXPECT_EQ(a->TakeChanges(), (Messages{"fine;true", "good;1"}));
+    EXPECT_TRUE(Log::Contains("other.kv partly ignored: 5 unreadable line(s)"));
+    EXPECT_TRUE(Log::Contains("old.kv partly ignored: not a key-value file"));
+    const size_t lines = Log::Lines().size();
+    a->TakeChanges();
+    EXPECT_EQ(Log::Lines().size(), lines);
+}
+
+TEST_F(CloudFolder, InstallationIdIsMadeOnceAndKept) {
+    const std::string id = CloudFolderStore::InstallationIdFor(root + "/data");
+    EXPECT_EQ(id.size(), 16u);
+    EXPECT_EQ(CloudFolderStore::InstallationIdFor(root + "/data"), id);
+    EXPECT_NE(CloudFolderStore::InstallationIdFor(root), id);  // another data dir, another id
+    ASSERT_TRUE(Files::WriteAllText(root + "/data/cloud-installation-id", "../../etc\n"));
+    const std::string fresh = CloudFolderStore::InstallationIdFor(root + "/data");
+    EXPECT_EQ(fresh.find('/'), std::string::npos);
+    EXPECT_EQ(fresh.size(), 16u);
+}
+
+TEST_F(CloudFolder, AFailedWriteIsCarriedByTheNextOne) {
+    uint64_t t = 1;
+    auto a = Install("aaaa", &t);
+    ASSERT_TRUE(a->Put("first", "1"));
+    FileFaults::FailNth(1, FileFaults::Op::Rename);
+    std::string error;
+    EXPECT_FALSE(a->Put("second", "2", &error));
+    EXPECT_FALSE(error.empty());
+    FileFaults::Clear();
+    ASSERT_TRUE(a->Put("third", "3"));
+    auto b = Install("bbbb", &t);
+    EXPECT_EQ(b->TakeChanges(), (Messages{"first;1", "second;2", "third;3"}));
+}
