@@ -5,28 +5,39 @@
 #include <string>
 #include <vector>
 
+#include "app/GameDump.h"
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/io/Paths.h"
+#include "platform/NativeCloudStorage.h"
+#include "progress/SaveTool.h"
 #include "scenes/BuildList.h"
+#include "scenes/EngineShowcase.h"
+#include "scenes/LevelBuilder.h"
 
 using namespace zem;
 
 namespace {
-// A scene argument is a build index, a scene name, or (later) a level file.
+
+// Until the world map exists the game starts in the first level and plays on from there.
+constexpr int kDefaultStartScene = 1;
+
+// A scene argument is a build index, a scene name, or a level file.
 bool StartScene(const std::string& scene) {
     Engine& e = Engine::Get();
     if (scene.empty()) {
-        e.LoadSceneImmediate(0);
+        e.LoadSceneImmediate(kDefaultStartScene);
         return true;
     }
-    bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
+    const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
     if (numeric) {
-        int idx = std::stoi(scene);
+        const int idx = std::stoi(scene);
         if (e.SceneNameOf(idx).empty()) {
             std::fprintf(stderr, "zem: no scene with build index %s\n", scene.c_str());
             return false;
@@ -34,13 +45,22 @@ bool StartScene(const std::string& scene) {
         e.LoadSceneImmediate(idx);
         return true;
     }
-    if (e.BuildIndexOf(scene) < 0) {
-        std::fprintf(stderr, "zem: no scene named '%s'\n", scene.c_str());
-        return false;
+    if (e.BuildIndexOf(scene) >= 0) {
+        e.LoadSceneImmediate(scene);
+        return true;
     }
-    e.LoadSceneImmediate(scene);
-    return true;
+    if (scene.find('/') != std::string::npos || scene.ends_with(".txt")) {
+        std::string error;
+        if (!scenes::LoadLevelScene(scene, error)) {
+            std::fprintf(stderr, "zem: %s\n", error.c_str());
+            return false;
+        }
+        return true;
+    }
+    std::fprintf(stderr, "zem: no scene named '%s'\n", scene.c_str());
+    return false;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,14 +77,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     Log::SetQuiet(o.quiet);
+    if (!o.dumpSave.empty()) return DumpSaveCommand(o.dumpSave, std::cout, std::cerr);
+    if (!o.writeSave.empty()) return WriteSaveCommand(o.writeSave, std::cin, std::cerr);
+
+    if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
+    Paths::OpenLogFile();
+    NativeCloudStorage::SetCloudDir(o.cloudDir.empty() ? Paths::DataDir() + "/cloud" : o.cloudDir);
 
     if (o.seed)
         Random::InitState(*o.seed);
     else if (!o.headless)
-        Random::InitState(
-            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        Random::InitState(static_cast<uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count()));
     if (!o.lang.empty()) {
-        SystemLanguage lang = Application::LanguageFromLocale(o.lang);
+        const SystemLanguage lang = Application::LanguageFromLocale(o.lang);
         if (lang == SystemLanguage::Unknown) {
             std::fprintf(stderr, "zem: unknown language '%s'\n", o.lang.c_str());
             return 2;
@@ -72,9 +98,13 @@ int main(int argc, char** argv) {
         Application::SetSystemLanguage(lang);
     }
 
+    // Headless runs never open a sound device; the null back end records what sounds.
+    AudioEngine::Init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::OpenAL);
     Input::Install();
     scenes::InstallBuildList();
-    if (!StartScene(o.scene)) return 2;
+    scenes::RegisterLevelScenes();
+    scenes::RegisterEngineShowcase();
+    app::AddGameDumpSections();
 
     InputScript script;
     if (!o.script.empty()) {
@@ -83,12 +113,15 @@ int main(int argc, char** argv) {
             std::string err;
             if (!app::WriteDump(file, err)) Log::Write("zem: " + err);
         };
+        hooks.tap = [](const std::string& name) { app::TapButton(name); };
+        hooks.screenshot = [](const std::string& file) { app::TakeScreenshot(file, 1); };
         if (!app::LoadScript(o.script, hooks, script, error)) {
             std::fprintf(stderr, "zem: %s\n", error.c_str());
             return 2;
         }
         script.Attach();
     }
+    if (!StartScene(o.scene)) return 2;
 
     int status = 0;
     auto finish = [&] {
@@ -99,6 +132,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     };
-    int rc = o.headless ? app::RunHeadless(o, finish) : app::RunWindowed(o, finish);
+    const int rc = o.headless ? app::RunHeadless(o, finish) : app::RunWindowed(o, finish);
+    AudioEngine::Shutdown();
     return rc != 0 ? rc : status;
 }

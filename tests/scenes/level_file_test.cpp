@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "scenes/LevelBuilder.h"
 #include "scenes/LevelFile.h"
+#include "scenes/LevelSolver.h"
 
 using namespace zem::scenes;
 
@@ -81,4 +85,33 @@ TEST(LevelFile, MissingFileIsAnError) {
     LevelError err;
     EXPECT_FALSE(LoadLevelFile("/nonexistent/level.txt", err));
     EXPECT_EQ(err.ToString(), "/nonexistent/level.txt:0:0: cannot open the file");
+}
+
+TEST(ShippedLevels, LoadAndHaveStarLimitsThatFitTheirShortestSolution) {
+    int found = 0;
+    for (int i = 1; i <= 80; ++i) {
+        const std::string path = LevelFilePath(i);
+        if (!std::filesystem::exists(path)) continue;
+        ++found;
+        LevelError err;
+        auto level = LoadLevelFile(path, err);
+        ASSERT_TRUE(level) << err.ToString();
+        EXPECT_EQ(level->buildIndex, i) << path;
+        ASSERT_TRUE(level->hasStars) << path;
+        auto shortest = ShortestSolution(*level);
+        ASSERT_TRUE(shortest) << path << " cannot be solved";
+        EXPECT_EQ(level->star3, *shortest) << path;
+        EXPECT_GT(level->star2, level->star3) << path;
+    }
+    EXPECT_GE(found, 5);
+}
+
+TEST(LevelSolver, BlocksAndGapsLengthenTheWay) {
+    LevelError err;
+    auto level = ParseLevel("board\n# # F\n# B .\nS # #\nend\n", "t", err);
+    ASSERT_TRUE(level) << err.ToString();
+    EXPECT_EQ(ShortestSolution(*level), 4);
+    auto closed = ParseLevel("board\nB F\nS B\nend\n", "t", err);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(ShortestSolution(*closed), std::nullopt);
 }

@@ -1,0 +1,107 @@
+#include "app/GameDump.h"
+
+#include "app/StateDump.h"
+#include "board/ActionManager.h"
+#include "board/Cube.h"
+#include "board/TouchControl.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Core.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "progress/Game.h"
+#include "progress/SaveTool.h"
+
+namespace zem::app {
+
+namespace {
+bool IsFieldTag(const std::string& tag) {
+    return tag == "RegularField" || tag == "Trampolin" || tag == "ShareCube" ||
+           tag == "GateCube" || tag == "FinalField";
+}
+
+void WritePlayer(JsonWriter& j) {
+    GameObject* p = GameObject::FindWithTag("Player");
+    TouchControl* t = p ? p->GetComponent<TouchControl>() : nullptr;
+    if (!t) {
+        j.Null();
+        return;
+    }
+    Transform* box = t->container();
+    j.BeginObject();
+    j.Key("position").Value(box ? box->position() : p->transform().position());
+    j.Key("yaw").Value(static_cast<double>(box ? box->eulerAngles().y : 0.0f));
+    j.Key("movesDone").Value(t->movesDone);
+    j.Key("touchEnabled").Value(t->touchEnabled);
+    j.Key("blocked").Value(t->blocked);
+    j.Key("godMode").Value(t->GodMode());
+    j.EndObject();
+}
+
+void WriteObjects(JsonWriter& j) {
+    j.BeginArray();
+    for (GameObject* go : Engine::Get().AllObjects()) {
+        Cube* cube = go->GetComponent<Cube>();
+        if (!cube && !IsFieldTag(go->tag)) continue;
+        j.BeginObject();
+        j.Key("name").Value(go->name);
+        j.Key("tag").Value(go->tag);
+        j.Key("type").Value(cube ? cube->GetTypeName() : "Field");
+        j.Key("position").Value(go->transform().position());
+        j.Key("active").Value(go->activeInHierarchy());
+        j.EndObject();
+    }
+    j.EndArray();
+}
+
+void WriteSounds(JsonWriter& j) {
+    j.BeginArray();
+    for (const SoundEvent& e : AudioEngine::Recorded()) {
+        j.BeginObject();
+        j.Key("t").Value(static_cast<double>(e.time));
+        j.Key("source").Value(e.object);
+        j.Key("clip").Value(e.clip);
+        j.Key("volume").Value(static_cast<double>(e.volume));
+        j.Key("kind").Value(ToString(e.kind));
+        j.EndObject();
+    }
+    j.EndArray();
+}
+}  // namespace
+
+void AddGameDumpSections() {
+    AddDumpSection("player", WritePlayer);
+    AddDumpSection("undoDepth", [](JsonWriter& j) {
+        j.Value(static_cast<long long>(ActionManager::Get() ? ActionManager::Get()->depth() : 0));
+    });
+    AddDumpSection("objects", WriteObjects);
+    AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
+    AddDumpSection("sounds", WriteSounds);
+}
+
+bool TapButton(const std::string& objectName) {
+    for (GameObject* go : Engine::Get().ActiveObjects()) {
+        if (go->name != objectName) continue;
+        if (auto* b = go->GetComponent<Button>(); b && b->interactable) {
+            b->onClick.Invoke();
+            return true;
+        }
+    }
+    Log::Write("zem: no active button named '" + objectName + "' to tap");
+    return false;
+}
+
+bool TakeScreenshot(const std::string& file, int scale) {
+    Renderer* r = Renderer::Get();
+    if (!r) {
+        Log::Write("zem: no screenshot in a run without a window: " + file);
+        return false;
+    }
+    std::string err;
+    if (!r->SaveScreenshot(file, scale, &err)) {
+        Log::Write("zem: screenshot failed: " + err);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zem::app

@@ -1,0 +1,15 @@
+// The game's parts of the state dump, and the script actions that reach into the game.
+#pragma once
+
+#include <string>
+
+namespace zem::app {
+
+// Adds "player", "undoDepth", "objects", "record" and "sounds" to the dump.
+void AddGameDumpSections();
+// Clicks the active button whose object has this name; logs when there is none.
+bool TapButton(const std::string& objectName);
+// A screenshot of the window (nothing headless: the log says so).
+bool TakeScreenshot(const std::string& file, int scale);
+
+}  // namespace zem::app

@@ -1,0 +1,226 @@
+#include "board/LevelEntryExit.h"
+
+#include "audio/MusicManagerControl.h"
+#include "board/TouchControl.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "flow/MenuControl.h"
+#include "flow/StarConditionControl.h"
+#include "modes/GameModeManager.h"
+#include "modes/LevelGeneratorControl.h"
+#include "modes/PermaDeathManager.h"
+#include "progress/Game.h"
+
+namespace zem {
+
+namespace {
+using Mode = GameModeManager::GameMode;
+Mode CurrentMode() { return GameModeManager::Get()->CurrentMode(); }
+int BuildIndex() { return Engine::Get().activeScene().buildIndex; }
+}  // namespace
+
+// ---------------------------------------------------------------- StartPointControl
+
+void StartPointControl::Start() {
+    if (MusicManagerControl::instance) MusicManagerControl::instance->PlayIngameAtmo();
+    if (CurrentMode() == Mode::PERMADEATH) {
+        PermaDeathManager::Get()->ResetMoveDone();
+        return;
+    }
+    if (CurrentMode() != Mode::DEFAULT || _isUndoSpecial) return;
+    Game* g = Game::Get();
+    const int i = BuildIndex();
+    const int p = g->GetIntegerForKey(Game::PROGRESS_OVERALL, 1);
+    if (i >= p) {
+        g->SetIntegerForKey(Game::PROGRESS_OVERALL, i);
+        Game::PushToCloud(Game::PROGRESS_OVERALL, i);
+    }
+    g->SetIntegerForKey(Game::LAST_PLAYED_LEVEL, i);
+    Game::PushToCloud(Game::LAST_PLAYED_LEVEL, i);
+    g->flush();
+    g->startPlaytimeCurrentLevel = Time::time;
+}
+
+// ---------------------------------------------------------------- FinalCubeControl
+
+int FinalCubeControl::StarsFor(int m, int star3, int star2) {
+    if (m <= star3) return 3;
+    if (m <= star2) return 2;
+    return 1;
+}
+
+void FinalCubeControl::Start() {
+    starConditionManager = GameObject::FindWithTag("StarCondition");
+    _cam = GameObject::FindWithTag("MainCamera");
+    if (_cam && _cam->transform().parent())
+        _camAnim = _cam->transform().parent()->gameObject()->GetComponent<Animator>();
+}
+
+bool FinalCubeControl::activate(GameObject* _player, Vector3) {
+    if (_as && _final) _as->PlayOneShot(_final);
+    if (Effect) Effect->SetIsRunningFinishSequence();
+    if (_camAnim) _camAnim->SetTrigger("LevelFinished");
+    TriggerAnimation("Activate", true);
+    player = _player;
+    Invoke("moveOut", [this] { moveOut(); }, 1.5f);
+    if (_player)
+        if (auto* a = _player->GetComponent<Animator>()) a->SetBool("Finished", true);
+
+    Game* g = Game::Get();
+    const int i = BuildIndex();
+    if (!_dontSaveLevelProgress) {
+        const int p = g->GetIntegerForKey(Game::PROGRESS_OVERALL, 1);
+        if (i >= p) {
+            g->SetIntegerForKey(Game::PROGRESS_OVERALL, i + 1);
+            Game::PushToCloud(Game::PROGRESS_OVERALL, i + 1);
+            g->flush();
+        }
+    }
+    auto* stars = starConditionManager ? starConditionManager->GetComponent<StarConditionControl>()
+                                       : nullptr;
+    if (!stars) return false;
+    auto* touch = _player ? _player->GetComponent<TouchControl>() : nullptr;
+    const int m = touch ? touch->movesDone : 0;
+    starsThisTry = StarsFor(m, stars->star3, stars->star2);
+    const std::string key = Game::Key(Game::STARS_FOR_LEVEL, i);
+    if (g->GetIntegerForKey(key, 0) < starsThisTry) {
+        // Never lowered; written by the flush when the level ends.
+        g->SetIntegerForKey(key, starsThisTry);
+        Game::PushToCloud(key, starsThisTry);
+    }
+    return false;
+}
+
+void FinalCubeControl::moveOut() {
+    if (Effect) Effect->Hide();
+    Invoke("loadScene", [this] { loadScene(); }, 0.0f);
+}
+
+void FinalCubeControl::loadScene() {
+    const int i = BuildIndex();
+    auto* touch = player ? player->GetComponent<TouchControl>() : nullptr;
+    const int moves = touch ? touch->movesDone : 0;
+    if (CurrentMode() == Mode::PERMADEATH) {
+        PermaDeathManager::Get()->FinishedLevel(i);
+        PermaDeathManager::Get()->SaveResult();
+        if (MenuControl::instance) MenuControl::instance->LoadNextLevelDirect();
+        return;
+    }
+    if (CurrentMode() != Mode::DEFAULT) return;
+    Game* g = Game::Get();
+    const std::string finished = Game::Key000(Game::LEVEL_FINISHED, i);
+    g->SetBoolForKey(finished, true);
+    Game::PushToCloud(finished, true);
+    const int n = _nextLevel > 0 ? _nextLevel : i + 1;
+    if (!returnToLevelSelect) {
+        const std::string unlocked = Game::Key000(Game::LEVEL_UNLOCKED, n);
+        g->SetBoolForKey(unlocked, true);
+        Game::PushToCloud(unlocked, true);
+        g->flush();
+    }
+    if (!MenuControl::instance) return;
+    if (_nextLevel < 0 && !NextLevelName.empty())
+        MenuControl::instance->FinishLevel(starsThisTry, moves, NextLevelName);
+    else
+        MenuControl::instance->FinishLevel(starsThisTry, moves, n, returnToLevelSelect);
+}
+
+// ---------------------------------------------------------------- FinalCubeEffectTrigger
+
+void FinalCubeEffectTrigger::Start() {
+    if (triggerOnStart) StartCoroutine(StartEffect());
+}
+
+Coroutine FinalCubeEffectTrigger::StartEffect() {
+    co_await Wait::Seconds(_triggerOnStartDelay);
+    if (_triggerOnStartEffect) _triggerOnStartEffect->SetActive(true);
+}
+
+void FinalCubeEffectTrigger::OnTriggerEnter(Collider* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    StartCoroutine(Approach());
+}
+
+void FinalCubeEffectTrigger::OnTriggerExit(Collider* other) {
+    if (!other || !other->CompareTag("Player") || _runningFinishSequence) return;
+    Hide();
+}
+
+Coroutine FinalCubeEffectTrigger::Approach() {
+    if (_as && _activateSound) _as->PlayOneShot(_activateSound);
+    if (!TriggerObject) co_return;
+    approached_ = true;
+    fromPos = TriggerObject->transform().position();
+    const Vector3 sunk = fromPos - Vector3(0, 0.7f, 0);
+    for (float t = 0;; t += Time::deltaTime / 0.5f) {
+        if (!TriggerObject) co_return;
+        TriggerObject->transform().SetPosition(Vector3::Lerp(fromPos, sunk, Mathf::Clamp01(t)));
+        if (t >= 1.0f) break;
+        co_await Wait::Frame();
+    }
+    TriggerObject->transform().SetPosition(sunk);
+    if (Effect) {
+        Effect->SetActive(true);
+        if (auto* ps = Effect->GetComponent<ParticleSystem>()) ps->Play();
+    }
+    if (line) {
+        line->gameObject()->SetActive(true);
+        for (float t = 0;; t += Time::deltaTime / 0.2f) {
+            if (!line) co_return;
+            line->SetPosition(1, Vector3::Lerp({0, 0, 0}, {0, 3, 0}, Mathf::Clamp01(t)));
+            if (t >= 1.0f) break;
+            co_await Wait::Frame();
+        }
+        line->SetPosition(1, {0, 3, 0});
+    }
+    co_await Wait::Seconds(0.3f);
+    if (_as) _as->Play();
+}
+
+void FinalCubeEffectTrigger::SetIsRunningFinishSequence() {
+    if (_as) _as->Stop();
+    _runningFinishSequence = true;
+}
+
+void FinalCubeEffectTrigger::Hide() {
+    if (!_runningFinishSequence) {
+        if (_as) {
+            _as->Stop();
+            if (_deactivateSound) _as->PlayOneShot(_deactivateSound);
+        }
+    }
+    StopAllCoroutines();
+    if (TriggerObject && approached_) TriggerObject->transform().SetPosition(fromPos);
+    if (line) line->gameObject()->SetActive(false);
+    if (Effect)
+        if (auto* ps = Effect->GetComponent<ParticleSystem>()) ps->Stop();
+}
+
+// ---------------------------------------------------------------- generated boards
+
+void NextLevelControl::Start() { levelGenerator = GameObject::FindWithTag("LevelGenerator"); }
+
+void NextLevelControl::OnCollisionEnter(const Collision& c) {
+    Invoke("loadScene", [this] { loadScene(); }, 2.0f);
+    if (c.rigidbody) c.rigidbody->SetIsKinematic(true);
+    if (c.gameObject)
+        if (auto* a = c.gameObject->GetComponentInChildren<Animator>()) a->SetBool("Finished", true);
+    if (levelGenerator)
+        if (auto* gen = levelGenerator->GetComponent<LevelGeneratorControl>()) gen->levelFinished();
+}
+
+void NextLevelControl::loadScene() {
+    LevelGeneratorControl::increaseLevelIndex();
+    Engine::Get().LoadScene(Engine::Get().activeScene().name);
+}
+
+void DeathZoneControl::OnCollisionEnter(const Collision&) {
+    Invoke("reload", [] { Engine::Get().LoadScene(Engine::Get().activeScene().name); }, 0.5f);
+}
+
+}  // namespace zem

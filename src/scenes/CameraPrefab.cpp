@@ -1,0 +1,52 @@
+// The level camera: rig (follow) -> pivot (finish and zoom animations) -> camera (fly-in,
+// colour fades, shake).
+#include "board/CameraControl.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PostProcessVolume.h"
+#include "modes/Utility.h"
+#include "scenes/LevelPrefabs.h"
+
+namespace zem::scenes {
+
+GameObject* MakeCameraRig(const LevelData& level, Vector3 focus) {
+    const LevelCamera& c = level.camera;
+    const float pitch = c.pitch * Mathf::Deg2Rad;
+    // Looking from the near right corner: +z runs up-right on screen, +x down-right.
+    Vector3 horizontal = Quaternion::Euler(0, c.yaw + 90.0f, 0) * Vector3::forward();
+    Vector3 offset = horizontal * (c.distance * std::cos(pitch)) +
+                     Vector3::up() * (c.distance * std::sin(pitch));
+
+    GameObject* rig = GameObject::Create("CameraRig");
+    rig->transform().SetPosition(focus + offset);
+    rig->transform().SetRotation(Quaternion::LookRotation(-offset));
+    auto* follow = rig->AddComponent<ZemSmoothFollow>();
+    follow->offset = offset;
+    follow->speed = 2.0f;
+    follow->MinHeight = offset.y - 0.5f;
+
+    GameObject* pivot = GameObject::Create("CameraPivot");
+    pivot->transform().SetParent(&rig->transform(), false);
+    auto* anim = pivot->AddComponent<Animator>();
+    anim->SetRuntimeController("CameraRig");
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetParent(&pivot->transform(), false);
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 2.0f * std::atan(c.size / c.distance) * Mathf::Rad2Deg;
+    camera->nearClipPlane = 0.5f;
+    camera->farClipPlane = 800.0f;
+    camera->backgroundColor = Utility::GetColorForStage(level.colourCode);
+    auto* control = cam->AddComponent<CameraControl>();
+    control->ColorCode = level.colourCode;
+    control->centeredPos = Vector3::zero();
+    control->animationTime = 1.0f;
+    control->animateHorizontal = true;
+    cam->AddComponent<LPScreenshake>();
+    auto* pp = cam->AddComponent<PostProcessVolume>();
+    pp->SetEnabled(false);
+    return rig;
+}
+
+}  // namespace zem::scenes

@@ -1,0 +1,83 @@
+#include "scenes/LevelBuilder.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "board/LevelEntryExit.h"
+#include "engine/core/Core.h"
+#include "engine/io/Paths.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelPrefabs.h"
+
+namespace zem::scenes {
+
+std::string LevelFilePath(int buildIndex) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%02d.txt", buildIndex);
+    return Paths::AssetsDir() + "/levels/" + name;
+}
+
+void BuildLevel(const LevelData& level) {
+    GameObject* root = GameObject::Create("Level");
+    GameObject* board = GameObject::Create("Board");
+    board->transform().SetParent(&root->transform(), false);
+    const Color fieldColor = FieldColorFor(level.colourCode);
+
+    for (const Cell& cell : level.cells) {
+        switch (cell.kind) {
+            case CellKind::Void: break;
+            case CellKind::Field:
+            case CellKind::Start: MakeField(&board->transform(), cell.x, cell.z, fieldColor); break;
+            case CellKind::Final:
+                MakeFinalField(&board->transform(), level, cell.x, cell.z, fieldColor);
+                break;
+            case CellKind::Block:
+                MakeField(&board->transform(), cell.x, cell.z, fieldColor);
+                MakeBlock(&board->transform(), cell.x, cell.z);
+                break;
+        }
+    }
+    const Cell& start = level.start();
+    const Vector3 startPos{static_cast<float>(start.x), 1.0f, static_cast<float>(start.z)};
+    GameObject* startPoint = GameObject::Create("StartPoint");
+    startPoint->transform().SetPosition(startPos);
+    startPoint->AddComponent<StartPointControl>();
+
+    MakePlayer(&root->transform(), startPos, level.instantSpawn);
+    MakeCameraRig(level, startPos);
+    MakeLevelInterface(level);
+    MakeLevelManagers(level);
+}
+
+void RegisterLevelScenes() {
+    for (int i = kFirstLevel; i <= kLastLevel; ++i) {
+        const std::string path = LevelFilePath(i);
+        if (!std::filesystem::exists(path)) continue;
+        SetSceneBuilder(LevelSceneName(i), [path] {
+            LevelError err;
+            auto level = LoadLevelFile(path, err);
+            if (!level) {
+                Log::Write("Level refused: " + err.ToString());
+                return;
+            }
+            BuildLevel(*level);
+        });
+    }
+}
+
+bool LoadLevelScene(const std::string& path, std::string& error) {
+    LevelError err;
+    auto level = LoadLevelFile(path, err);
+    if (!level) {
+        error = err.ToString();
+        return false;
+    }
+    // A file that names its build index plays as that level (its save keys use it).
+    const int index = level->buildIndex.value_or(-1);
+    const std::string name =
+        index > 0 ? LevelSceneName(index) : std::filesystem::path(path).stem().string();
+    Engine::Get().ReplaceScene(name, index, [&level] { BuildLevel(*level); });
+    return true;
+}
+
+}  // namespace zem::scenes

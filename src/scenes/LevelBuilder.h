@@ -1,0 +1,23 @@
+// Turns level files into live scenes.
+#pragma once
+
+#include <string>
+
+#include "scenes/LevelFile.h"
+
+namespace zem::scenes {
+
+// Builds the level into the active scene (call inside a scene build or an Engine::Batch).
+void BuildLevel(const LevelData& level);
+
+// The level files of the build list: assets/levels/level_NN.txt for NN = 1..80.
+std::string LevelFilePath(int buildIndex);
+
+// Registers the builder of every level scene that has a file. A file that fails to load is
+// refused with its reason in the log, and its scene stays empty.
+void RegisterLevelScenes();
+
+// Loads a level file by path into a new scene at once; false with the reason otherwise.
+bool LoadLevelScene(const std::string& path, std::string& error);
+
+}  // namespace zem::scenes

@@ -1,0 +1,35 @@
+// The pieces a level scene is built from. Each returns the object it made, placed in the
+// active scene; the level builder wires them together.
+#pragma once
+
+#include "engine/core/Core.h"
+#include "scenes/LevelFile.h"
+
+namespace zem::scenes {
+
+// The pastel tone of the fields for a level's colour code.
+Color FieldColorFor(const std::string& colourCode);
+
+// Level root -> "PlayerContainer" (tagged, at `containerPos`) -> "Player" (tagged) with its
+// input, animator, move models, sounds, foot prints and the intro portal. Returns the player.
+GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantSpawn);
+
+// A plain field ("RegularField") at grid cell (x, z), resting at y = 0.
+GameObject* MakeField(Transform* parent, int x, int z, Color color);
+// The final field with its portal glow.
+GameObject* MakeFinalField(Transform* parent, const LevelData& level, int x, int z, Color color);
+// An obstacle block standing on the field at (x, z).
+GameObject* MakeBlock(Transform* parent, int x, int z);
+
+// The camera rig (follow, animator) with the main camera (fly-in, shake) looking at `focus`.
+GameObject* MakeCameraRig(const LevelData& level, Vector3 focus);
+
+// The in-level interface: the level menu with its buttons, the step counter, the level label,
+// the finished panel and the fade overlay.
+GameObject* MakeLevelInterface(const LevelData& level);
+
+// Step history, snapshot undo, effect pool, post-processing pulse, star limits, light, and the
+// survivors (sound manager, level-condition manager) when none exists yet.
+void MakeLevelManagers(const LevelData& level);
+
+}  // namespace zem::scenes

@@ -1,0 +1,84 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "board/TouchControl.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "progress/Game.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelBuilder.h"
+#include "scenes/LevelFile.h"
+
+using namespace zem;
+
+namespace {
+// A 15x15 board of plain fields with a few blocks; start and final in opposite corners.
+std::string Board15() {
+    std::string s = "level 9\nstars 28 34\nboard\n";
+    for (int r = 0; r < 15; ++r) {
+        for (int c = 0; c < 15; ++c) {
+            const char* t = "#";
+            if (r == 0 && c == 14) t = "F";
+            else if (r == 14 && c == 0) t = "S";
+            else if (r % 4 == 2 && c % 5 == 3) t = "B";
+            s += t;
+            s += ' ';
+        }
+        s += '\n';
+    }
+    return s + "end\n";
+}
+
+void Setup() {
+    Engine::Reset();
+    AudioEngine::Init(AudioEngine::Backend::Null);
+    AudioEngine::SetRecording(false);
+    Input::Install();
+    Screen::Set(1080, 1920, 440);
+    scenes::InstallBuildList();
+}
+}  // namespace
+
+// Reading a 15x15 level file and building its scene headless.
+static void BM_LoadLevel15x15(benchmark::State& state) {
+    Setup();
+    const std::string text = Board15();
+    for (auto _ : state) {
+        scenes::LevelError err;
+        auto level = scenes::ParseLevel(text, "bench", err);
+        if (!level) {
+            state.SkipWithError(err.ToString().c_str());
+            break;
+        }
+        Engine::Get().ReplaceScene("Level_09", 9, [&] { scenes::BuildLevel(*level); });
+    }
+    state.counters["objects"] = static_cast<double>(Engine::Get().objectCount());
+    Engine::Reset();
+}
+BENCHMARK(BM_LoadLevel15x15)->Unit(benchmark::kMillisecond);
+
+// One headless frame while the character rolls from field to field on that board.
+static void BM_StepFrame(benchmark::State& state) {
+    Setup();
+    scenes::LevelError err;
+    auto level = scenes::ParseLevel(Board15(), "bench", err);
+    Engine::Get().ReplaceScene("Level_09", 9, [&] { scenes::BuildLevel(*level); });
+    GameObject* player = GameObject::FindWithTag("Player");
+    auto* touch = player->GetComponent<TouchControl>();
+    Engine& e = Engine::Get();
+    for (int i = 0; i < 240 && !touch->touchEnabled; ++i) e.Step(1 / 60.f);
+    int dir = 1;
+    for (auto _ : state) {
+        // Keep the character stepping back and forth along x so every frame is mid-step.
+        if (touch->touchEnabled) {
+            touch->Move({static_cast<float>(dir), 0}, true);
+            dir = -dir;
+        }
+        e.Step(1 / 60.f);
+    }
+    state.counters["moves"] = touch->movesDone;
+    Engine::Reset();
+}
+BENCHMARK(BM_StepFrame)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,124 @@
+// Entering and finishing levels: progress keys, stars, unlocks, the next scene; the step
+// counter and the stage gates.
+#include "LevelFixture.h"
+#include "board/LevelEntryExit.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "flow/StarConditionControl.h"
+#include "flow/StepCounter.h"
+
+using namespace zem;
+using namespace zem::testing;
+
+namespace {
+using FinishTest = LevelFixture;
+const char* kShort = "stars 1 2\nboard\n F\n S\nend\n";
+
+Game* G() { return Game::Get(); }
+}  // namespace
+
+TEST(Stars, ForStepsAgainstTheLimits) {
+    struct Case {
+        int moves, stars;
+    };
+    const Case cases[] = {{1, 3}, {10, 3}, {11, 2}, {14, 2}, {15, 1}, {99, 1}};
+    for (const Case& c : cases) EXPECT_EQ(FinalCubeControl::StarsFor(c.moves, 10, 14), c.stars) << c.moves;
+}
+
+TEST_F(FinishTest, FinishingWritesProgressStarsAndUnlocksThenLoadsTheNextLevel) {
+    G()->SetIntegerForKey(Game::PROGRESS_OVERALL, 12);
+    Load(kShort, 12);
+    EXPECT_EQ(G()->GetIntegerForKey(Game::PROGRESS_OVERALL), 12);  // entering keeps it
+    EXPECT_EQ(G()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL), 12);
+    Step(0, 1);
+    Run(0.5f);  // the roll lands at 0.3 s
+    EXPECT_FALSE(touch->touchEnabled);  // the level is finishing
+    EXPECT_EQ(G()->GetIntegerForKey(Game::PROGRESS_OVERALL), 13);
+    EXPECT_EQ(G()->GetIntegerForKey("st_fo_le12"), 3);
+    Run(1.3f);  // moveOut 1.5 s after the landing, loadScene a frame later
+    EXPECT_TRUE(G()->GetBoolForKey("lvl_fin_012"));
+    EXPECT_TRUE(G()->GetBoolForKey("lvl_unl_013"));
+    EXPECT_EQ(Engine::Get().activeScene().buildIndex, 12);
+    Run(1.1f);  // the menu fades out and loads after 1 s
+    EXPECT_EQ(Engine::Get().activeScene().buildIndex, 13);
+    // The record was written to the save file.
+    EXPECT_TRUE(std::filesystem::exists(dataDir_ / "savegame.gd"));
+}
+
+TEST_F(FinishTest, AnEarlierLevelLeavesProgressAndStarsAreNeverLowered) {
+    G()->SetIntegerForKey(Game::PROGRESS_OVERALL, 9);
+    G()->SetIntegerForKey("st_fo_le5", 3);
+    Load("stars 1 1\nboard\n F\n #\n S\nend\n", 5);  // two steps: 1 star this time
+    StepAndSettle(0, 1);
+    StepAndSettle(0, 1);
+    Run(2.0f);
+    EXPECT_EQ(G()->GetIntegerForKey(Game::PROGRESS_OVERALL), 9);
+    EXPECT_EQ(G()->GetIntegerForKey("st_fo_le5"), 3);
+}
+
+TEST_F(FinishTest, NextLevelAndReturnToSelectionSettings) {
+    Load("next 20\nstars 1 2\nboard\n F\n S\nend\n", 7);
+    StepAndSettle(0, 1);
+    Run(1.8f);
+    EXPECT_TRUE(G()->GetBoolForKey("lvl_unl_020"));
+    EXPECT_FALSE(G()->GetBoolForKey("lvl_unl_008"));
+    Run(1.2f);
+    EXPECT_EQ(Engine::Get().activeScene().buildIndex, 20);
+
+    Load("return_to_select\nstars 1 2\nboard\n F\n S\nend\n", 8);
+    StepAndSettle(0, 1);
+    Run(3.0f);
+    EXPECT_FALSE(G()->GetBoolForKey("lvl_unl_009"));
+    EXPECT_TRUE(G()->GetBoolForKey("lvl_fin_008"));
+    EXPECT_EQ(Engine::Get().activeScene().name, "Zem2_LevelSelect");
+}
+
+TEST(StepCounterView, ShowsTheLimitStillReachable) {
+    struct Case {
+        int steps;
+        const char* text;
+        bool s1, s2, s3;
+    };
+    const Case cases[] = {{8, "08 / 08", true, true, true},
+                          {9, "09 / 12", true, true, false},
+                          {12, "12 / 12", true, true, false},
+                          {13, "13", false, true, false},
+                          {105, "105", false, true, false}};
+    for (const Case& c : cases) {
+        StepCounter::View v = StepCounter::ViewFor(c.steps, 8, 12);
+        EXPECT_EQ(v.text, c.text);
+        EXPECT_EQ(v.star1, c.s1);
+        EXPECT_EQ(v.star2, c.s2);
+        EXPECT_EQ(v.star3, c.s3);
+    }
+}
+
+TEST_F(FinishTest, CounterOnlyOnReplaysOfFinishedLevelsInLightColourFrom61) {
+    Load("stars 8 12\nboard\n F\n #\n S\nend\n", 60);
+    EXPECT_FALSE(StepCounter::instance->text->enabled());  // first attempt: hidden
+    G()->SetBoolForKey("lvl_fin_061", true);
+    Load("stars 8 12\nboard\n F\n #\n S\nend\n", 61);
+    StepCounter* sc = StepCounter::instance;
+    ASSERT_TRUE(sc->text->enabled());
+    EXPECT_EQ(sc->text->text, "00 / 08");
+    EXPECT_EQ(sc->text->color, sc->LightColor);
+    StepAndSettle(0, 1);
+    Run(0.35f);
+    EXPECT_EQ(sc->text->text, "01 / 08");
+}
+
+TEST_F(FinishTest, StageGatesAddUpTheStoredStars) {
+    Load(kShort, 3);
+    LevelConditionManager* lcm = LevelConditionManager::Get();
+    ASSERT_NE(lcm, nullptr);
+    EXPECT_EQ(LevelConditionManager::GetStageForLevel(10), 1);
+    EXPECT_EQ(LevelConditionManager::GetStageForLevel(11), 2);
+    EXPECT_EQ(LevelConditionManager::GetStageForLevel(80), 8);
+    // Twelve levels with three stars and one more with three: 39 stars.
+    for (int i = 1; i <= 12; ++i) G()->SetIntegerForKey(Game::Key(Game::STARS_FOR_LEVEL, i), 3);
+    G()->SetIntegerForKey(Game::Key(Game::STARS_FOR_LEVEL, 14), 3);
+    EXPECT_EQ(lcm->TotalStars(), 39);
+    EXPECT_TRUE(lcm->IsStageUnlocked(2));
+    EXPECT_FALSE(lcm->IsStageUnlocked(3));
+    EXPECT_EQ(lcm->GetConditionForStage(9), 1);
+}
