@@ -1,0 +1,36 @@
+# Plays level 1 headless through a script and checks the dump: the finish flow wrote the
+# record (finished, three stars, level 2 unlocked) and loaded level 2.
+set(data "${WORK}/play_level1")
+file(REMOVE_RECURSE "${data}")
+execute_process(
+  COMMAND "${ZEM}" --headless --quiet --scene 1 --script "${SCRIPT}" --data-dir "${data}"
+          --frames 900 --dump "${data}/dump.json"
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zem exited with ${rc}")
+endif()
+file(READ "${data}/dump.json" dump)
+function(expect what actual expected)
+  if(NOT "${actual}" STREQUAL "${expected}")
+    message(FATAL_ERROR "${what}: expected '${expected}', got '${actual}'")
+  endif()
+endfunction()
+string(JSON scene GET "${dump}" scene name)
+string(JSON index GET "${dump}" scene buildIndex)
+string(JSON finished GET "${dump}" record bool lvl_fin_001)
+string(JSON unlocked GET "${dump}" record bool lvl_unl_002)
+string(JSON stars GET "${dump}" record int st_fo_le1)
+string(JSON progress GET "${dump}" record int pro_ove)
+expect("scene" "${scene}" "Level_02")
+expect("build index" "${index}" "2")
+expect("level 1 finished" "${finished}" "ON")
+expect("level 2 unlocked" "${unlocked}" "ON")
+expect("stars for level 1" "${stars}" "3")
+expect("overall progress" "${progress}" "2")
+# The save file on disk holds the same record.
+execute_process(COMMAND "${ZEM}" --dump-save "${data}/savegame.gd" OUTPUT_VARIABLE saved RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "--dump-save failed with ${rc}")
+endif()
+string(JSON savedStars GET "${saved}" int st_fo_le1)
+expect("stars in the save file" "${savedStars}" "3")
