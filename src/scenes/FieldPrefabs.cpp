@@ -26,6 +26,8 @@ std::shared_ptr<Mesh> FieldMesh() {
     return mesh;
 }
 
+}  // namespace
+
 // One material per colour: fields of a level share theirs, so they batch.
 std::shared_ptr<Material> SharedMaterial(Color c) {
     static std::vector<std::pair<Color, std::shared_ptr<Material>>> cache;
@@ -46,7 +48,6 @@ GameObject* FieldBody(Transform* parent, const char* name, int x, int z, Color c
     return go;
 }
 
-}  // namespace
 
 Color FieldColorFor(const std::string& colourCode) {
     // The fields are a deeper, calmer tone of the background.

@@ -8,6 +8,7 @@
 #include "engine/io/Paths.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
+#include "scenes/TileKinds.h"
 
 namespace zem::scenes {
 
@@ -22,21 +23,34 @@ void BuildLevel(const LevelData& level) {
     GameObject* board = GameObject::Create("Board");
     board->transform().SetParent(&root->transform(), false);
     const Color fieldColor = FieldColorFor(level.colourCode);
+    BuiltBoard built{&level, &board->transform(), fieldColor, {}};
 
+    std::vector<const TileKind*> families;  // one kind per family, for the wiring pass
     for (const Cell& cell : level.cells) {
+        GameObject* field = nullptr;
         switch (cell.kind) {
             case CellKind::Void: break;
             case CellKind::Field:
-            case CellKind::Start: MakeField(&board->transform(), cell.x, cell.z, fieldColor); break;
+            case CellKind::Start: field = MakeField(built.board, cell.x, cell.z, fieldColor); break;
             case CellKind::Final:
-                MakeFinalField(&board->transform(), level, cell.x, cell.z, fieldColor);
+                field = MakeFinalField(built.board, level, cell.x, cell.z, fieldColor);
                 break;
             case CellKind::Block:
-                MakeField(&board->transform(), cell.x, cell.z, fieldColor);
-                MakeBlock(&board->transform(), cell.x, cell.z);
+                field = MakeField(built.board, cell.x, cell.z, fieldColor);
+                MakeBlock(built.board, cell.x, cell.z);
                 break;
+            case CellKind::Tile: {
+                const TileKind* kind = FindTileKind(cell.token);
+                field = kind->build(built, cell);
+                bool seen = false;
+                for (const TileKind* k : families) seen = seen || k->family == kind->family;
+                if (!seen && kind->link) families.push_back(kind);
+                break;
+            }
         }
+        if (field) built.fields[{cell.x, cell.z}] = field;
     }
+    for (const TileKind* kind : families) kind->link(built);
     const Cell& start = level.start();
     const Vector3 startPos{static_cast<float>(start.x), 1.0f, static_cast<float>(start.z)};
     GameObject* startPoint = GameObject::Create("StartPoint");

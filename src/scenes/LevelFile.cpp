@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "modes/Utility.h"
+#include "scenes/TileKinds.h"
 
 namespace zem::scenes {
 namespace {
@@ -16,7 +17,7 @@ struct TokenInfo {
     const char* token;
     CellKind kind;
 };
-// Every cell token a level may use. Tiles add their tokens here.
+// The built-in cell tokens; tile families register theirs (scenes/TileKinds.h).
 constexpr TokenInfo kTokens[] = {
     {".", CellKind::Void},  {"#", CellKind::Field}, {"S", CellKind::Start},
     {"F", CellKind::Final}, {"B", CellKind::Block},
@@ -194,14 +195,15 @@ class Parser {
             const int z = out.depth - 1 - static_cast<int>(r);
             for (size_t c = 0; c < rows[r].size(); ++c) {
                 const Word& word = rows[r][c];
-                const TokenInfo* info = nullptr;
+                std::optional<CellKind> kind;
                 for (const TokenInfo& t : kTokens)
-                    if (word.text == t.token) info = &t;
-                if (!info)
+                    if (word.text == t.token) kind = t.kind;
+                if (!kind && FindTileKind(word.text)) kind = CellKind::Tile;
+                if (!kind)
                     return Fail(rowLines[r], word.column, "unknown cell '" + word.text + "'");
-                if (info->kind == CellKind::Void) continue;
+                if (*kind == CellKind::Void) continue;
                 Cell cell;
-                cell.kind = info->kind;
+                cell.kind = *kind;
                 cell.x = static_cast<int>(c);
                 cell.z = z;
                 cell.token = word.text;
@@ -230,6 +232,14 @@ class Parser {
                 if (eq == std::string::npos || eq == 0 || eq + 1 == w[i].text.size())
                     return Fail(lineNo, w[i].column, "settings are key=value");
                 std::string key = w[i].text.substr(0, eq);
+                if (cell->kind == CellKind::Tile) {
+                    const TileKind* kind = FindTileKind(cell->token);
+                    bool known = false;
+                    for (const std::string& k : kind->keys) known = known || k == key;
+                    if (!known)
+                        return Fail(lineNo, w[i].column,
+                                    "'" + cell->token + "' has no setting '" + key + "'");
+                }
                 if (cell->params.count(key))
                     return Fail(lineNo, w[i].column, "'" + key + "' is set twice for this field");
                 cell->params[key] = w[i].text.substr(eq + 1);
@@ -250,6 +260,12 @@ class Parser {
                 if (final) return Fail(c.line, c.column, "a second final field");
                 final = &c;
             }
+        }
+        for (const Cell& c : out.cells) {
+            if (c.kind != CellKind::Tile) continue;
+            const TileKind* kind = FindTileKind(c.token);
+            std::string reason;
+            if (kind->check && !kind->check(out, c, reason)) return Fail(c.line, c.column, reason);
         }
         if (!start) return Fail(lastLine, 1, "the board has no start field 'S'");
         if (!final) return Fail(lastLine, 1, "the board has no final field 'F'");

@@ -17,6 +17,7 @@ enum class CellKind {
     Start,  // a plain field the character starts on
     Final,  // the final field
     Block,  // a plain field with an obstacle block on it
+    Tile,   // a tile of a registered family (scenes/TileKinds.h), named by its token
 };
 
 struct Cell {

@@ -2,8 +2,14 @@
 // active scene; the level builder wires them together.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Core.h"
 #include "scenes/LevelFile.h"
+
+namespace zem {
+class Material;
+}
 
 namespace zem::scenes {
 
@@ -13,6 +19,12 @@ Color FieldColorFor(const std::string& colourCode);
 // Level root -> "PlayerContainer" (tagged, at `containerPos`) -> "Player" (tagged) with its
 // input, animator, move models, sounds, foot prints and the intro portal. Returns the player.
 GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantSpawn);
+
+// The material every object of colour `c` shares (shared materials batch into one draw).
+std::shared_ptr<Material> SharedMaterial(Color c);
+// A field's body at grid cell (x, z), resting at y = 0: the rounded box on the ground layer with
+// its 1x1x1 collider, untagged. Tiles build on it.
+GameObject* FieldBody(Transform* parent, const char* name, int x, int z, Color color);
 
 // A plain field ("RegularField") at grid cell (x, z), resting at y = 0.
 GameObject* MakeField(Transform* parent, int x, int z, Color color);

@@ -1,30 +1,80 @@
 #include "scenes/LevelSolver.h"
 
-#include <deque>
-#include <map>
-#include <utility>
+#include <queue>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "scenes/TileKinds.h"
 
 namespace zem::scenes {
 
-std::optional<int> ShortestSolution(const LevelData& level) {
-    auto walkable = [&](int x, int z) {
-        const Cell* c = level.CellAt(x, z);
-        return c && c->kind != CellKind::Block && c->kind != CellKind::Void;
-    };
+namespace {
+
+// A level may not need more than this many distinct worlds to be solved; beyond it the search
+// gives up rather than run for minutes on a design mistake.
+constexpr size_t kMaxWorlds = 400000;
+
+bool IsBuiltinWalkable(const std::string& token) {
+    return token == "#" || token == "S" || token == "F";
+}
+
+}  // namespace
+
+SolverWorld StartWorld(const LevelData& level) {
+    SolverWorld w;
+    w.level = &level;
     const Cell& s = level.start();
-    const Cell& f = level.final();
-    std::map<std::pair<int, int>, int> dist{{{s.x, s.z}, 0}};
-    std::deque<std::pair<int, int>> queue{{s.x, s.z}};
+    w.x = s.x;
+    w.z = s.z;
+    for (const Cell& c : level.cells) w.cells[{c.x, c.z}] = c.token;
+    return w;
+}
+
+std::optional<SolverWorld> SolverStep(const SolverWorld& from, int dx, int dz) {
+    const std::string* target = from.CellAt(from.x + dx, from.z + dz);
+    if (!target) return std::nullopt;  // stepping into the void: the level restarts
+    const TileKind* kind = IsBuiltinWalkable(*target) ? nullptr : FindTileKind(*target);
+    if (!kind && !IsBuiltinWalkable(*target)) return std::nullopt;  // a block: refused
+    if (kind && !kind->walkable) return std::nullopt;
+
+    SolverWorld next = from;
+    if (const std::string* here = from.CellAt(from.x, from.z)) {
+        const TileKind* left = IsBuiltinWalkable(*here) ? nullptr : FindTileKind(*here);
+        if (left && left->leave) left->leave(next, from.x, from.z);
+    }
+    next.x += dx;
+    next.z += dz;
+    next.steps += 1;
+    if (kind && kind->land && kind->land(next, dx, dz) != SolverOutcome::Stay)
+        return std::nullopt;
+    return next;
+}
+
+bool SolverWon(const SolverWorld& w) {
+    const std::string* here = w.CellAt(w.x, w.z);
+    return here && *here == "F";
+}
+
+std::optional<int> ShortestSolution(const LevelData& level) {
+    // Fewest counted steps first: a step may count more than one (a burn costs one more).
+    using Entry = std::pair<int, size_t>;  // steps, index into worlds
+    std::vector<SolverWorld> worlds{StartWorld(level)};
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    std::set<std::string> seen{worlds[0].Key()};
+    open.push({0, 0});
     const int dx[] = {1, -1, 0, 0}, dz[] = {0, 0, 1, -1};
-    while (!queue.empty()) {
-        auto [x, z] = queue.front();
-        queue.pop_front();
-        if (x == f.x && z == f.z) return dist[{x, z}];
+    while (!open.empty()) {
+        auto [steps, index] = open.top();
+        open.pop();
+        const SolverWorld w = worlds[index];
+        if (SolverWon(w)) return steps;
         for (int i = 0; i < 4; ++i) {
-            std::pair<int, int> n{x + dx[i], z + dz[i]};
-            if (!walkable(n.first, n.second) || dist.count(n)) continue;
-            dist[n] = dist[{x, z}] + 1;
-            queue.push_back(n);
+            std::optional<SolverWorld> next = SolverStep(w, dx[i], dz[i]);
+            if (!next || !seen.insert(next->Key()).second) continue;
+            if (worlds.size() >= kMaxWorlds) return std::nullopt;
+            worlds.push_back(std::move(*next));
+            open.push({worlds.back().steps, worlds.size() - 1});
         }
     }
     return std::nullopt;

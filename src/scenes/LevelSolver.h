@@ -1,14 +1,23 @@
-// The shortest walk from a level's start to its final field, for checking star limits.
+// The shortest walk from a level's start to its final field, for checking star limits. Plain
+// fields are walked, blocks refuse, the void loses; tiles play by their family's solver rules
+// (scenes/TileKinds.h).
 #pragma once
 
 #include <optional>
 
 #include "scenes/LevelFile.h"
+#include "scenes/TileKinds.h"
 
 namespace zem::scenes {
 
-// Steps of the shortest walk over plain fields (blocks stand in the way), or nullopt when the
-// final field cannot be reached.
+// Fewest counted steps to the final field, or nullopt when it cannot be reached.
 std::optional<int> ShortestSolution(const LevelData& level);
+
+// The pieces of the search, for tile families' own tests: the world at the start, one step
+// along (dx, dz) (nullopt when refused or lost), and whether the character stands on the
+// final field.
+SolverWorld StartWorld(const LevelData& level);
+std::optional<SolverWorld> SolverStep(const SolverWorld& from, int dx, int dz);
+bool SolverWon(const SolverWorld& w);
 
 }  // namespace zem::scenes

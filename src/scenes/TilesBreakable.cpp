@@ -1,0 +1,8 @@
+// Breakable tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterBreakableTiles() {}
+
+}  // namespace zem::scenes

@@ -1,0 +1,8 @@
+// Laser tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterLaserTiles() {}
+
+}  // namespace zem::scenes

@@ -1,0 +1,8 @@
+// Portal tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterPortalTiles() {}
+
+}  // namespace zem::scenes

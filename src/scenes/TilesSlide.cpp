@@ -1,0 +1,8 @@
+// Slide tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterSlideTiles() {}
+
+}  // namespace zem::scenes

@@ -1,0 +1,8 @@
+// Switcher tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterSwitcherTiles() {}
+
+}  // namespace zem::scenes

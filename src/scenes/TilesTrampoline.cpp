@@ -1,0 +1,8 @@
+// Trampoline tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterTrampolineTiles() {}
+
+}  // namespace zem::scenes
