@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "board/LevelEntryExit.h"
 #include "engine/core/Core.h"
@@ -64,9 +65,28 @@ void BuildLevel(const LevelData& level) {
 }
 
 void RegisterLevelScenes() {
+    std::vector<int> shipped;
+    for (int i = kFirstLevel; i <= kLastLevel; ++i)
+        if (std::filesystem::exists(LevelFilePath(i))) shipped.push_back(i);
     for (int i = kFirstLevel; i <= kLastLevel; ++i) {
         const std::string path = LevelFilePath(i);
-        if (!std::filesystem::exists(path)) continue;
+        if (!std::filesystem::exists(path)) {
+            // A build index without a level file yet: play on with the next level there is
+            // (or the first), so that finishing the last level never ends on an empty scene.
+            if (shipped.empty()) continue;
+            int next = shipped.front();
+            for (int s : shipped)
+                if (s > i) {
+                    next = s;
+                    break;
+                }
+            SetSceneBuilder(LevelSceneName(i), [i, next] {
+                Log::Write("Level " + std::to_string(i) + " has no level file; playing level " +
+                           std::to_string(next));
+                Engine::Get().LoadScene(next);
+            });
+            continue;
+        }
         SetSceneBuilder(LevelSceneName(i), [path] {
             LevelError err;
             auto level = LoadLevelFile(path, err);
