@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Font.h"
 
 namespace zem {
@@ -87,8 +88,5 @@ std::vector<RichChar> ParseRichText(const std::string& utf8, bool richText, floa
                                     bool baseBold);
 
 TextLayoutResult LayoutText(const std::string& utf8, const TextSettings& settings);
-
-std::u32string DecodeUtf8(const std::string& s);
-std::string EncodeUtf8(const std::u32string& s);
 
 }  // namespace zem
