@@ -11,6 +11,15 @@ void RegisterTrampolineTiles();
 void RegisterSlideTiles();
 void RegisterBreakableTiles();
 void RegisterLaserTiles();
+void RegisterMagnetTiles();
+void RegisterMoverTiles();
+void RegisterMultiTiles();
+void RegisterDestroyerTiles();
+void RegisterTerraformerTiles();
+void RegisterUpgradeTiles();
+void RegisterWarpTiles();
+void RegisterTrapTiles();
+void RegisterGateTiles();
 
 namespace {
 
@@ -26,6 +35,15 @@ void RegisterAllTileKinds() {
     RegisterSlideTiles();
     RegisterBreakableTiles();
     RegisterLaserTiles();
+    RegisterMagnetTiles();
+    RegisterMoverTiles();
+    RegisterMultiTiles();
+    RegisterDestroyerTiles();
+    RegisterTerraformerTiles();
+    RegisterUpgradeTiles();
+    RegisterWarpTiles();
+    RegisterTrapTiles();
+    RegisterGateTiles();
 }
 
 void EnsureRegistered() {

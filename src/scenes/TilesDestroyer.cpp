@@ -1,0 +1,8 @@
+// Destroyer tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterDestroyerTiles() {}
+
+}  // namespace zem::scenes

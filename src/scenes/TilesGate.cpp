@@ -1,0 +1,8 @@
+// Gate tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterGateTiles() {}
+
+}  // namespace zem::scenes

@@ -1,0 +1,8 @@
+// Magnet tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterMagnetTiles() {}
+
+}  // namespace zem::scenes

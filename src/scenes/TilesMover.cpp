@@ -1,0 +1,8 @@
+// Mover tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterMoverTiles() {}
+
+}  // namespace zem::scenes

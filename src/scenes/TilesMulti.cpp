@@ -1,0 +1,8 @@
+// Multi tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterMultiTiles() {}
+
+}  // namespace zem::scenes

@@ -1,0 +1,8 @@
+// Terraformer tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterTerraformerTiles() {}
+
+}  // namespace zem::scenes

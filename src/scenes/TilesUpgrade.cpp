@@ -1,0 +1,8 @@
+// Upgrade tiles: board tokens, prefabs and solver rules.
+#include "scenes/TileKinds.h"
+
+namespace zem::scenes {
+
+void RegisterUpgradeTiles() {}
+
+}  // namespace zem::scenes
