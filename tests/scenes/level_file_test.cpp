@@ -116,14 +116,14 @@ TEST(LevelSolver, BlocksAndGapsLengthenTheWay) {
     EXPECT_EQ(ShortestSolution(*closed), std::nullopt);
 }
 
-// A made-up family: "J" jumps the character one more field along the step (onto void: lost),
-// "X" crumbles once left. Its settings: `range` only, a whole number.
+// A made-up family: "jj" jumps the character one more field along the step (onto void: lost),
+// "xx" crumbles once left. Its settings: `range` only, a whole number.
 TEST(TileKinds, RegisteredTokensReadCheckAndPlayInTheSolver) {
     static bool registered = false;
     if (!registered) {
         registered = true;
         TileKind jump;
-        jump.token = "J";
+        jump.token = "jj";
         jump.family = "testjump";
         jump.keys = {"range"};
         jump.check = [](const LevelData&, const Cell& c, std::string& reason) {
@@ -141,23 +141,23 @@ TEST(TileKinds, RegisteredTokensReadCheckAndPlayInTheSolver) {
         };
         RegisterTileKind(jump);
         TileKind crumble;
-        crumble.token = "X";
+        crumble.token = "xx";
         crumble.family = "testcrumble";
         crumble.leave = [](SolverWorld& w, int x, int z) { w.cells.erase({x, z}); };
         RegisterTileKind(crumble);
     }
     LevelError err;
-    // Through J the final field is two steps away instead of four.
-    auto level = ParseLevel("board\n# # F\n# . .\nS J #\nend\nat 1 0 range=1\n", "t", err);
+    // The jump off jj ends in a dead end here, so the long way round wins.
+    auto level = ParseLevel("board\n# # F\n# . .\nS jj #\nend\nat 1 0 range=1\n", "t", err);
     ASSERT_TRUE(level) << err.ToString();
     EXPECT_EQ(level->CellAt(1, 0)->kind, CellKind::Tile);
-    EXPECT_EQ(ShortestSolution(*level), 4);  // S→J→(jump to 2,0) dead end; the long way round
-    auto straight = ParseLevel("board\nS J # F\nend\n", "t", err);
+    EXPECT_EQ(ShortestSolution(*level), 4);
+    auto straight = ParseLevel("board\nS jj # F\nend\n", "t", err);
     ASSERT_TRUE(straight);
-    EXPECT_EQ(ShortestSolution(*straight), 2);  // onto J, thrown to the third field, one more
+    EXPECT_EQ(ShortestSolution(*straight), 2);  // onto jj, thrown on, one more step
 
     // The crumbling field cannot be crossed twice: back and forth over X is not a way.
-    auto crumbling = ParseLevel("board\n. F\nS X\nend\n", "t", err);
+    auto crumbling = ParseLevel("board\n. F\nS xx\nend\n", "t", err);
     ASSERT_TRUE(crumbling);
     SolverWorld w = StartWorld(*crumbling);
     auto onX = SolverStep(w, 1, 0);
@@ -168,10 +168,10 @@ TEST(TileKinds, RegisteredTokensReadCheckAndPlayInTheSolver) {
     EXPECT_FALSE(SolverStep(*back, 1, 0));
     EXPECT_EQ(ShortestSolution(*crumbling), 2);
 
-    auto badKey = ParseLevel("board\nS J F\nend\nat 1 0 strength=2\n", "t", err);
+    auto badKey = ParseLevel("board\nS jj F\nend\nat 1 0 strength=2\n", "t", err);
     EXPECT_FALSE(badKey);
-    EXPECT_EQ(err.reason, "'J' has no setting 'strength'");
-    auto badValue = ParseLevel("board\nS J F\nend\nat 1 0 range=3\n", "t", err);
+    EXPECT_EQ(err.reason, "'jj' has no setting 'strength'");
+    auto badValue = ParseLevel("board\nS jj F\nend\nat 1 0 range=3\n", "t", err);
     EXPECT_FALSE(badValue);
     EXPECT_EQ(err.reason, "range is 1");
     EXPECT_EQ(err.line, 2);
