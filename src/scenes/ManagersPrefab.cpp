@@ -75,8 +75,7 @@ void MakeLevelManagers(const LevelData& level) {
     // Survivors: the first copy stays for the rest of the run.
     if (!LevelConditionManager::instance)
         GameObject::Create("LevelConditionManager")->AddComponent<LevelConditionManager>();
-    if (!MusicManagerControl::instance)
-        GameObject::Create("MusicManager")->AddComponent<MusicManagerControl>();
+    if (!MusicManagerControl::instance) MakeMusicManager();
 }
 
 }  // namespace zem::scenes
