@@ -26,6 +26,12 @@ std::shared_ptr<Mesh> FieldMesh() {
     return mesh;
 }
 
+// Shared like the field mesh, so all blocks of a level are one draw.
+std::shared_ptr<Mesh> BlockMesh() {
+    static std::shared_ptr<Mesh> mesh = Mesh::CreateRoundedBox({0.84f, 0.84f, 0.84f}, 0.16f, 3);
+    return mesh;
+}
+
 }  // namespace
 
 // One material per colour: fields of a level share theirs, so they batch.
@@ -69,8 +75,7 @@ GameObject* MakeBlock(Transform* parent, int x, int z) {
     go->transform().SetPosition({static_cast<float>(x), 1.0f, static_cast<float>(z)});
     go->SetLayer(kLayerObstacle);
     go->AddComponent<BoxCollider>();
-    go->AddComponent<MeshFilter>()->sharedMesh =
-        Mesh::CreateRoundedBox({0.84f, 0.84f, 0.84f}, 0.16f, 3);
+    go->AddComponent<MeshFilter>()->sharedMesh = BlockMesh();
     go->AddComponent<MeshRenderer>(SharedMaterial({0.55f, 0.57f, 0.62f}));
     return go;
 }

@@ -21,7 +21,7 @@ class MeshFilter final : public Component {
     Mesh* mesh();
 
   private:
-    const Mesh* ownMesh_ = nullptr;
+    std::weak_ptr<const Mesh> ownMesh_;  // the copy mesh() made (weak: see RendererComponent)
 };
 
 }  // namespace zem

@@ -127,7 +127,6 @@ void ParticleSystem::DoPlay() {
         return;
     }
     if (rt_.state == State::Playing && rt_.emitting) return;
-    Seed();
     rt_.state = State::Playing;
     rt_.emitting = true;
     rt_.time = 0;
@@ -135,9 +134,13 @@ void ParticleSystem::DoPlay() {
 }
 
 void ParticleSystem::Seed() {
-    if (rt_.rng != 0) return;
+    // Seeded on the first draw, not on Play: objects wake (and play) inside AddComponent, before
+    // their creator had a chance to set `randomSeed`. A changed seed restarts the stream.
+    if (rt_.seeded && rt_.seed == randomSeed) return;
     uint64_t seed = randomSeed ? randomSeed : 0xA24BAED4963EE407ull + GetInstanceID();
     rt_.rng = SplitMix(seed) | 1;
+    rt_.seed = randomSeed;
+    rt_.seeded = true;
 }
 
 void ParticleSystem::DoStop() {
@@ -162,7 +165,6 @@ void ParticleSystem::DoClear() {
 }
 
 void ParticleSystem::Emit(int count) {
-    Seed();
     if (count <= 0) return;
     Spawn(count);
     if (rt_.state == State::Stopped && !rt_.particles.empty()) rt_.state = State::Playing;
@@ -185,6 +187,7 @@ float ParticleSystem::Range(const MinMaxFloat& r) {
 }
 
 void ParticleSystem::Spawn(int count) {
+    Seed();
     int room = std::max(0, maxParticles - static_cast<int>(rt_.particles.size()));
     count = std::min(count, room);
     bool world = simulationSpace == ParticleSimulationSpace::World && gameObject();
@@ -197,7 +200,9 @@ void ParticleSystem::Spawn(int count) {
             return Vector3{r * std::cos(a), r * std::sin(a), z};
         };
         switch (shape) {
-            case ParticleShape::Point: dir = randomUnit(); break;
+            case ParticleShape::Point:
+                dir = randomUnit();
+                break;
             case ParticleShape::Sphere:
             case ParticleShape::Hemisphere: {
                 dir = randomUnit();
@@ -236,8 +241,8 @@ void ParticleSystem::Spawn(int count) {
         p.lifetime = std::max(1e-4f, Range(startLifetime));
         p.startSize = Range(startSize);
         p.rotation = Range(startRotation);
-        p.startColor = startColor == startColor2 ? startColor
-                                                 : Color::Lerp(startColor, startColor2, Rand01());
+        p.startColor =
+            startColor == startColor2 ? startColor : Color::Lerp(startColor, startColor2, Rand01());
         rt_.particles.push_back(p);
     }
 }
@@ -288,11 +293,13 @@ void ParticleSystem::Simulate(float dt) {
     struct Plane {
         Vector3 point, normal;
         GameObject* object;
+        int slot;  // index in collision.planes, as events report it
     };
     std::vector<Plane> planes;
     if (collision.enabled)
-        for (auto& h : collision.planes)
-            if (Transform* t = h.get()) planes.push_back({t->position(), t->up(), t->gameObject()});
+        for (int k = 0; k < 2; ++k)
+            if (Transform* t = collision.planes[k].get())
+                planes.push_back({t->position(), t->up(), t->gameObject(), k});
 
     float damp = std::max(0.0f, 1.0f - drag * dt);
     for (Particle& p : rt_.particles) {
@@ -305,7 +312,8 @@ void ParticleSystem::Simulate(float dt) {
             Vector3 a = world ? p.position : toWorld.MultiplyPoint3x4(p.position);
             Vector3 b = world ? next : toWorld.MultiplyPoint3x4(next);
             float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-            float radius = p.startSize * sizeOverLifetime.Evaluate(t) * 0.5f * collision.radiusScale;
+            float radius =
+                p.startSize * sizeOverLifetime.Evaluate(t) * 0.5f * collision.radiusScale;
             for (size_t k = 0; k < planes.size(); ++k) {
                 const Plane& pl = planes[k];
                 float da = Vector3::Dot(a - pl.point, pl.normal) - radius;
@@ -319,7 +327,7 @@ void ParticleSystem::Simulate(float dt) {
                 ev.normal = pl.normal;
                 ev.velocity = vWorld;
                 ev.other = pl.object;
-                ev.planeIndex = static_cast<int>(k);
+                ev.planeIndex = pl.slot;
                 rt_.events.push_back(ev);
                 Vector3 vn = pl.normal * Vector3::Dot(vWorld, pl.normal);
                 Vector3 v = (vWorld - vn - vn * collision.bounce) * (1.0f - collision.dampen);
@@ -350,7 +358,8 @@ void ParticleSystem::Deliver() {
     GameObject* self = gameObject();
     std::vector<GameObject*> others;
     for (auto& e : events)
-        if (GameObject* o = e.other.get(); o && std::find(others.begin(), others.end(), o) == others.end())
+        if (GameObject* o = e.other.get();
+            o && std::find(others.begin(), others.end(), o) == others.end())
             others.push_back(o);
     for (GameObject* other : others) {
         Handle<GameObject> otherH(other);

@@ -74,9 +74,9 @@ struct Particle {
 };
 
 struct ParticleCollisionEvent {
-    Vector3 intersection;  // world point on the plane where the particle touched it
-    Vector3 normal;        // the plane's normal
-    Vector3 velocity;      // world velocity just before the hit
+    Vector3 intersection;      // world point on the plane where the particle touched it
+    Vector3 normal;            // the plane's normal
+    Vector3 velocity;          // world velocity just before the hit
     Handle<GameObject> other;  // the plane's object
     int planeIndex = 0;
 };
@@ -114,7 +114,9 @@ class ParticleSystem final : public RendererComponent {
     int maxParticles = 1000;
     float simulationSpeed = 1.0f;
     bool useUnscaledTime = false;
-    uint32_t randomSeed = 0;  // 0: derived from the object, still deterministic
+    // 0: derived from the object, still deterministic. Read on the next emission; a change
+    // restarts the system's random stream.
+    uint32_t randomSeed = 0;
 
     // ---- emission
     bool emissionEnabled = true;
@@ -218,6 +220,8 @@ class ParticleSystem final : public RendererComponent {
         std::vector<Particle> particles;
         std::vector<ParticleCollisionEvent> events;
         uint64_t rng = 0;
+        uint32_t seed = 0;  // the randomSeed the stream was started from
+        bool seeded = false;
         Bounds bounds;
         Runtime() = default;
         Runtime(const Runtime&) {}

@@ -14,7 +14,9 @@
 namespace zem {
 
 struct RenderStats {
-    int drawCalls = 0;        // every glDraw* of the last frame, shadow and post passes included
+    // Every glDraw* of the renderer's own passes in the last frame, shadow and post-processing
+    // included; overlays (the UI) draw on their own and keep their own count.
+    int drawCalls = 0;
     long long triangles = 0;  // triangles submitted by those draws
     int batches = 0;          // instanced batches of the scene passes (camera views)
     int shadowDrawCalls = 0;

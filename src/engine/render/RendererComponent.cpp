@@ -40,11 +40,11 @@ const std::vector<RendererComponent*>& RendererComponent::allEnabled() {
 }
 
 Material* RendererComponent::material() {
-    if (!sharedMaterial || sharedMaterial.get() != ownMaterial_) {
+    if (!sharedMaterial || sharedMaterial != ownMaterial_.lock()) {
         sharedMaterial = (sharedMaterial ? sharedMaterial : defaultMaterial())->Clone();
         if (sharedMaterial->name.find(" (Instance)") == std::string::npos)
             sharedMaterial->name += " (Instance)";
-        ownMaterial_ = sharedMaterial.get();
+        ownMaterial_ = sharedMaterial;
     }
     return sharedMaterial.get();
 }
@@ -68,9 +68,9 @@ int RendererComponent::objectLayer() const {
 // ---------------------------------------------------------------- MeshFilter / MeshRenderer
 
 Mesh* MeshFilter::mesh() {
-    if (!sharedMesh || sharedMesh.get() != ownMesh_) {
+    if (!sharedMesh || sharedMesh != ownMesh_.lock()) {
         sharedMesh = sharedMesh ? std::make_shared<Mesh>(*sharedMesh) : std::make_shared<Mesh>();
-        ownMesh_ = sharedMesh.get();
+        ownMesh_ = sharedMesh;
     }
     return sharedMesh.get();
 }
@@ -85,8 +85,8 @@ void MeshRenderer::CollectDraws(DrawListBuilder& out) const {
     auto* f = GetComponent<MeshFilter>();
     if (!f || !f->sharedMesh || f->sharedMesh->triangles().empty()) return;
     const Matrix4x4& m = transform().localToWorldMatrix();
-    out.AddMesh(f->sharedMesh, effectiveMaterial(), m, Color::white(), receiveShadows,
-                sortingOrder, m.MultiplyPoint3x4(f->sharedMesh->bounds().center));
+    out.AddMesh(f->sharedMesh, effectiveMaterial(), m, Color::white(), receiveShadows, sortingOrder,
+                m.MultiplyPoint3x4(f->sharedMesh->bounds().center));
 }
 
 }  // namespace zem

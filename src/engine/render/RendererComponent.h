@@ -54,7 +54,9 @@ class RendererComponent : public Component, public ColorAnimatable {
     int objectLayer() const;
 
   private:
-    const Material* ownMaterial_ = nullptr;  // the copy material() made, while still in use
+    // The copy material() made. Weak, so it keeps the copy's storage (not the copy) alive and a
+    // later material can never reuse its address and pass for this renderer's own.
+    std::weak_ptr<const Material> ownMaterial_;
 };
 
 }  // namespace zem

@@ -43,7 +43,40 @@ TEST_F(MaterialTest, SharedMaterialIsSharedMaterialIsOwn) {
     a->sharedMaterial = shared;
     Material* second = a->material();
     EXPECT_NE(second, own);
+    EXPECT_NE(second, shared.get());
     EXPECT_EQ(second->color, Color::green());
+    second->color = Color::red();
+    EXPECT_EQ(shared->color, Color::green());
+    EXPECT_EQ(b->effectiveMaterial()->color, Color::green());
+}
+
+TEST_F(MaterialTest, AFreshSharedMaterialIsNeverTakenForTheOwnCopy) {
+    // The own copy is dropped, then a new shared material is made (the allocator likes to put
+    // it where the copy lived): handed to the renderer, it must still be copied, not edited in
+    // place for everyone who shares it.
+    MeshRenderer* r = Make(nullptr);
+    for (int i = 0; i < 16; ++i) {
+        r->material()->color = Color::blue();
+        r->sharedMaterial = nullptr;
+        auto shared = std::make_shared<Material>(Color::green());
+        r->sharedMaterial = shared;
+        r->material()->color = Color::red();
+        ASSERT_EQ(shared->color, Color::green()) << "round " << i;
+        ASSERT_EQ(r->effectiveMaterial()->color, Color::red());
+    }
+}
+
+TEST_F(MaterialTest, AFreshSharedMeshIsNeverTakenForTheOwnCopy) {
+    MeshRenderer* r = Make(nullptr);
+    auto* f = r->GetComponent<MeshFilter>();
+    for (int i = 0; i < 16; ++i) {
+        f->mesh()->SetVertices({});
+        f->sharedMesh = nullptr;
+        auto shared = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Box));
+        f->sharedMesh = shared;
+        f->mesh()->SetVertices({});
+        ASSERT_GT(shared->vertexCount(), 0) << "round " << i;
+    }
 }
 
 TEST_F(MaterialTest, WithoutAMaterialTheCopyIsOfTheDefault) {

@@ -73,8 +73,8 @@ TEST_F(ParticleTest, BurstCyclesAndLoopsRepeat) {
         ps->duration = c.duration;
         ps->bursts = {c.burst};
         Engine::Get().RunFor(c.seconds, kDt);
-        EXPECT_EQ(ps->particleCount(), c.expected) << "looping " << c.looping << " after "
-                                                   << c.seconds << " s";
+        EXPECT_EQ(ps->particleCount(), c.expected)
+            << "looping " << c.looping << " after " << c.seconds << " s";
     }
 }
 
@@ -232,11 +232,12 @@ TEST_F(ParticleTest, PlanesAreOneSidedAndLifetimeLossKills) {
 }
 
 TEST_F(ParticleTest, DeterministicAndLeavesTheGameRandomAlone) {
-    auto positions = [&] {
+    // The seed is set after the system woke and started playing, as scene builders do.
+    auto positions = [&](uint32_t seed) {
         Engine::Reset();
         Random::InitState(42);
         ParticleSystem* ps = Burst(20, 5.0f);
-        ps->randomSeed = 99;
+        ps->randomSeed = seed;
         ps->startSpeed = MinMaxFloat{1, 3};
         ps->shape = ParticleShape::Sphere;
         Engine::Get().Run(10, kDt);
@@ -245,9 +246,11 @@ TEST_F(ParticleTest, DeterministicAndLeavesTheGameRandomAlone) {
         out.push_back({Random::value(), 0, 0});  // the game's next draw
         return out;
     };
-    auto a = positions(), b = positions();
+    auto a = positions(99), b = positions(99), other = positions(100);
     ASSERT_EQ(a.size(), 21u);
     EXPECT_EQ(a, b);
+    ASSERT_EQ(other.size(), 21u);
+    EXPECT_NE(a[0], other[0]);  // the seed is what decides
     Random::InitState(42);
     EXPECT_EQ(a.back().x, Random::value());
 }
