@@ -18,5 +18,8 @@ inline constexpr int kLayerEffect = 12;   // particles and other visuals without
 
 inline constexpr int kGroundMask = 1 << kLayerGround;
 inline constexpr int kObstacleMask = 1 << kLayerObstacle;
+inline constexpr int kLayerWall = 13;  // energy walls: lasers stop at them, steps do not
+inline constexpr int kWallMask = 1 << kLayerWall;
+inline constexpr int kPlayerMask = 1 << kLayerPlayer;
 
 }  // namespace zem::scenes

@@ -19,6 +19,17 @@ bool IsBuiltinWalkable(const std::string& token) {
     return token == "#" || token == "S" || token == "F";
 }
 
+// The board-wide hazards of the level (lasers) look at the character where it stands now.
+bool Watched(SolverWorld& w, bool stepped) {
+    for (const TileKind& k : TileKindList()) {
+        if (!k.watch || !w.level) continue;
+        bool present = false;
+        for (const Cell& c : w.level->cells) present = present || c.token == k.token;
+        if (present && k.watch(w, stepped) != SolverOutcome::Stay) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SolverWorld StartWorld(const LevelData& level) {
@@ -46,8 +57,19 @@ std::optional<SolverWorld> SolverStep(const SolverWorld& from, int dx, int dz) {
     next.x += dx;
     next.z += dz;
     next.steps += 1;
+    if (!Watched(next, true)) return std::nullopt;
+    const int steppedX = next.x, steppedZ = next.z;
     if (kind && kind->land && kind->land(next, dx, dz) != SolverOutcome::Stay)
         return std::nullopt;
+    if ((next.x != steppedX || next.z != steppedZ) && !Watched(next, false)) return std::nullopt;
+    for (const TileKind& k : TileKindList()) {
+        if (!k.moved || !from.level) continue;
+        for (const Cell& c : from.level->cells)
+            if (c.token == k.token) {
+                k.moved(next, from.x, from.z);
+                break;
+            }
+    }
     return next;
 }
 

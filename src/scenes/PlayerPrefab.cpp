@@ -90,12 +90,34 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
     GameObject* magnet = Model(&player->transform(), "MagnetCube", {0.55f, 0.62f, 0.95f}, {0.8f, 0.8f, 0.8f}, 0.12f);
     // The character starts with the magnet model put away (its controller hides the others).
     magnet->SetActive(false);
+    magnet->AddComponent<Animator>()->SetRuntimeController("PlayerMagnet");
+    // A coral ring on its back, as on the magnet fields.
+    GameObject* magnetRing = GameObject::Create("MagnetRing");
+    magnetRing->SetLayer(kLayerPlayer);
+    magnetRing->transform().SetParent(&magnet->transform(), false);
+    magnetRing->transform().SetLocalPosition({0, 0.42f, 0});
+    magnetRing->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateTorus(0.2f, 0.06f, 20, 8);
+    magnetRing->AddComponent<MeshRenderer>(std::make_shared<Material>(Color{0.95f, 0.52f, 0.50f}));
     GameObject* idle = Model(&player->transform(), "Idle", kCharacterColor, {0.8f, 0.8f, 0.8f}, 0.12f);
     idle->AddComponent<IdleRelay>();
     auto* idleAnim = idle->AddComponent<Animator>();
     idleAnim->SetRuntimeController("PlayerIdle");
     auto* trampolinAnim = trampolin->AddComponent<Animator>();
     trampolinAnim->SetRuntimeController("PlayerTrampolin");
+    slide->AddComponent<Animator>()->SetRuntimeController("PlayerSlide");
+    // The hover plate streams a little air from under the character while it glides.
+    ParticleSystem* air = Particles(&hover->transform(), "HoverAir", {0.92f, 0.97f, 1.0f, 0.7f});
+    air->looping = true;
+    air->playOnAwake = true;
+    air->rateOverTime = 30.0f;
+    air->startLifetime = MinMaxFloat{0.25f, 0.45f};
+    air->startSpeed = MinMaxFloat{0.6f, 1.2f};
+    air->startSize = MinMaxFloat{0.06f, 0.12f};
+    air->shape = ParticleShape::Circle;
+    air->shapeRadius = 0.42f;
+    air->simulationSpace = ParticleSimulationSpace::World;
+    air->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
+    switcher->AddComponent<Animator>()->SetRuntimeController("PlayerSwitcher");
 
     auto* anim = player->AddComponent<Animator>();
     anim->SetRuntimeController("Player");
@@ -120,6 +142,21 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
     pac->LaserHitEmitter = Particles(&player->transform(), "LaserHitEmitter", {1.0f, 0.7f, 0.5f});
     pac->MagnetEmitterLong = Particles(&player->transform(), "MagnetEmitterLong", {0.6f, 0.7f, 1.0f});
     pac->MagnetEmitterShort = Particles(&player->transform(), "MagnetEmitterShort", {0.6f, 0.7f, 1.0f});
+    // The magnet's beam: a narrow stream of motes ahead (local -x), reaching far or near.
+    for (ParticleSystem* beamFx : {pac->MagnetEmitterLong.get(), pac->MagnetEmitterShort.get()}) {
+        const bool far = beamFx == pac->MagnetEmitterLong.get();
+        beamFx->transform().SetLocalRotation(Quaternion::Euler(0, -90, 0));
+        beamFx->looping = true;
+        beamFx->shape = ParticleShape::Cone;
+        beamFx->shapeAngle = 6.0f;
+        beamFx->shapeRadius = 0.2f;
+        beamFx->rateOverTime = far ? 60.0f : 40.0f;
+        beamFx->startSpeed = MinMaxFloat{far ? 9.0f : 4.0f};
+        beamFx->startLifetime = MinMaxFloat{far ? 0.9f : 0.5f};
+        beamFx->startSize = MinMaxFloat{0.08f, 0.16f};
+        beamFx->startColor2 = {0.95f, 0.97f, 1.0f, 0.9f};
+        beamFx->simulationSpace = ParticleSimulationSpace::World;
+    }
     pac->_reviveEmitter = Particles(&player->transform(), "ReviveEmitter", {1.0f, 0.9f, 0.7f});
     pac->_deathEmitter = Particles(&player->transform(), "DeathEmitter", kCharacterColor);
 

@@ -74,6 +74,15 @@ struct TileKind {
     std::function<SolverOutcome(SolverWorld&, int dx, int dz)> land;
     // Optional: the solver leaves this cell (before landing on the next one).
     std::function<void(SolverWorld&, int fromX, int fromZ)> leave;
+    // Optional: a hazard that watches the whole board (lasers). In a level holding this token
+    // it runs on every step: with `stepped` true as soon as the character stands on the cell it
+    // stepped onto (before that cell's `land`), and with `stepped` false once more when `land`
+    // took the character elsewhere. Anything but Stay ends the step.
+    std::function<SolverOutcome(SolverWorld&, bool stepped)> watch;
+    // Optional: runs after every step the character makes, wherever it ends (after the landed
+    // cell's own rule), when the level has a tile of this kind. (fromX, fromZ): where the step
+    // began. For volumes that notice the character on the cells around them.
+    std::function<void(SolverWorld&, int fromX, int fromZ)> moved;
     // False for tokens the character cannot step onto at all (a hop back, like a block).
     bool walkable = true;
 };

@@ -1,4 +1,6 @@
-// A gate field: landing asks the gate whether the character may go on.
+// A gate field (tagged "GateCube"): on landing the player asks it whether input may come back
+// at once. A false answer leaves input off; the gate's own animation gives it back, with
+// DeactivateGate to fade the gate and EnableTouchWithoutCheck to hand input back.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -7,11 +9,18 @@ namespace zem {
 
 class Gate02Control : public Component {
     ZEM_COMPONENT(Gate02Control)
-public:
-    // The gate's answer; a false answer keeps input off until the gate's animation gives it
-    // back.
-    bool answer = true;
-    bool activate() { return answer; }
+  public:
+    Handle<GameObject> gate;    // the gate's visual
+    bool wasActivated = false;  // the answer; nothing changes it
+    Handle<GameObject> player;  // found by tag when the component starts
+
+    bool activate() { return wasActivated; }
+    // Sets the gate visual's animator bool "FadeOut".
+    void DeactivateGate();
+    // Gives the player its input back (for the gate's animation, when the answer was false).
+    void EnableTouchWithoutCheck();
+
+    void Start() override;
 };
 
 }  // namespace zem

@@ -1,0 +1,60 @@
+#include "tiles/Wall.h"
+
+#include <algorithm>
+
+#include "board/TouchControl.h"
+#include "engine/physics/Collider.h"
+#include "progress/Game.h"
+#include "tiles/LaserBurn.h"
+#include "tiles/Zem2_LaserController.h"
+
+namespace zem {
+
+std::string Wall::PersistenceKey() const {
+    return std::string(Game::PERSISTANT_WALL) + std::to_string(wall_ID);
+}
+
+void Wall::SetConterpart(Zem2_LaserController* laser) {
+    if (!laser) return;
+    Handle<Zem2_LaserController> h(laser);
+    if (std::find(conterparts.begin(), conterparts.end(), h) == conterparts.end())
+        conterparts.push_back(h);
+}
+
+void Wall::Start() {
+    if (isPersistant && Game::Get()->GetBoolForKey(PersistenceKey(), false)) {
+        isOpen = true;
+        gameObject()->SetActive(false);
+    }
+}
+
+void Wall::SwitchConterparts(bool on) {
+    for (auto& laser : conterparts)
+        if (laser) laser->gameObject()->SetActive(on);
+}
+
+void Wall::OnEnable() { SwitchConterparts(true); }
+
+void Wall::OnDisable() { SwitchConterparts(false); }
+
+void Wall::OnTriggerEnter(Collider* other) {
+    if (!other) return;
+    GameObject* go = other->gameObject();
+    if (!go->CompareTag("Player")) return;
+    auto* touch = go->GetComponent<TouchControl>();
+    if (touch && touch->_godMode) return;
+    Transform* container = go->transform().parent();
+    StartCoroutine(
+        laserburn::BurnAndRevive(container ? container->gameObject() : go, _as, _shatter));
+}
+
+void Wall::WasDestroyed() {
+    if (isOpen || !isPersistant) return;
+    Game* game = Game::Get();
+    const std::string key = PersistenceKey();
+    game->SetBoolForKey(key, true);
+    Game::PushToCloud(key, true);
+    game->flush();
+}
+
+}  // namespace zem
