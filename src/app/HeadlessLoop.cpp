@@ -4,13 +4,14 @@
 
 namespace zem::app {
 
-int RunHeadless(const Options& o, const FinishFn& finish) {
+int RunHeadless(const Options& o, const FinishFn& finish, const DoneFn& done) {
     Engine& e = Engine::Get();
     Application::ResetQuitRequest();
-    // Without --frames a headless run lasts until the game quits (or a script ends it).
+    // Without --frames a headless run lasts until the game quits or its script has ended.
     for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
         e.Step(o.frameTime);
         if (Application::quitRequested()) break;
+        if (o.frames < 0 && done && done()) break;
     }
     e.Quit();
     if (finish) finish();

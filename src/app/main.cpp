@@ -132,7 +132,11 @@ int main(int argc, char** argv) {
             status = 1;
         }
     };
-    const int rc = o.headless ? app::RunHeadless(o, finish) : app::RunWindowed(o, finish);
+    // A scripted headless run without --frames ends once its last line has run.
+    app::DoneFn scriptDone;
+    if (!o.script.empty()) scriptDone = [&script] { return script.done(); };
+    const int rc =
+        o.headless ? app::RunHeadless(o, finish, scriptDone) : app::RunWindowed(o, finish);
     AudioEngine::Shutdown();
     return rc != 0 ? rc : status;
 }

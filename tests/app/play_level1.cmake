@@ -1,11 +1,12 @@
 # Plays level 1 headless through a script and checks the dump: the finish flow wrote the
-# record (finished, three stars, level 2 unlocked) and loaded level 2.
+# record (finished, three stars, level 2 unlocked) and loaded level 2. Without --frames the run
+# ends with its script.
 set(data "${WORK}/play_level1")
 file(REMOVE_RECURSE "${data}")
 execute_process(
   COMMAND "${ZEM}" --headless --quiet --scene 1 --script "${SCRIPT}" --data-dir "${data}"
-          --frames 900 --dump "${data}/dump.json"
-  RESULT_VARIABLE rc)
+          --dump "${data}/dump.json"
+  RESULT_VARIABLE rc TIMEOUT 60)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "zem exited with ${rc}")
 endif()
@@ -27,6 +28,10 @@ expect("level 1 finished" "${finished}" "ON")
 expect("level 2 unlocked" "${unlocked}" "ON")
 expect("stars for level 1" "${stars}" "3")
 expect("overall progress" "${progress}" "2")
+string(JSON time GET "${dump}" time)
+if(time LESS 12.3 OR time GREATER 14)
+  message(FATAL_ERROR "the run should end with its script (12.3 s of waits), ended at ${time} s")
+endif()
 # The save file on disk holds the same record.
 execute_process(COMMAND "${ZEM}" --dump-save "${data}/savegame.gd" OUTPUT_VARIABLE saved RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
