@@ -3,8 +3,8 @@
 //   U   a multi field: a holder carries two fields, one on top and one hanging upside down
 //       below; the top one acts as the tile. Each time the character leaves, the holder turns
 //       half a turn about its axle and the other field comes on top.
-//       at X Z carry=A,B   the carried fields, A on top first: `#` (plain), `M` (magnet) or
-//                          `T` (trampoline); default `#,#`
+//       at X Z carry=A,B   the carried fields, A on top first: `#` (plain), `M` (magnet),
+//                          `T` (trampoline), `X` (switcher) or `SL` (slide); default `#,#`
 #include <sstream>
 
 #include "engine/anim/Animator.h"
@@ -30,7 +30,7 @@ constexpr Color kAxleTone{0.36f, 0.62f, 0.66f};
 // The tile kinds a holder can carry: fields whose tile acts from where it stands and leaves
 // the field itself in place.
 const std::vector<std::string>& CarriableTokens() {
-    static const std::vector<std::string> tokens{"#", "M", "T"};
+    static const std::vector<std::string> tokens{"#", "M", "T", "X", "SL"};
     return tokens;
 }
 
@@ -58,8 +58,8 @@ GameObject* Decor(Transform* parent, const char* name, std::shared_ptr<Mesh> mes
 // One carried field, built as its own kind builds it and hung into the holder. Its colliders
 // are switched off: the multi field's own collider is what the character stands on, and the
 // rays that find the field under the character must find the multi field.
-GameObject* Carried(BuiltBoard& board, const Cell& cell, const std::string& token, Transform* holder,
-                    bool top) {
+GameObject* Carried(BuiltBoard& board, const Cell& cell, const std::string& token,
+                    Transform* holder, bool top) {
     GameObject* carried = nullptr;
     if (token == "#") {
         carried = FieldBody(board.board, "CarriedField", cell.x, cell.z,
@@ -74,7 +74,8 @@ GameObject* Carried(BuiltBoard& board, const Cell& cell, const std::string& toke
     if (!carried) return nullptr;
     carried->transform().SetParent(holder, false);
     carried->transform().SetLocalPosition({0, top ? 0.5f : -0.5f, 0});
-    carried->transform().SetLocalRotation(top ? Quaternion::identity() : Quaternion::Euler(180, 0, 0));
+    carried->transform().SetLocalRotation(top ? Quaternion::identity()
+                                              : Quaternion::Euler(180, 0, 0));
     for (Collider* c : carried->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
     return carried;
 }
@@ -108,8 +109,8 @@ GameObject* BuildMulti(BuiltBoard& board, const Cell& cell) {
         GameObject* c = Decor(&axle->transform(), side < 0 ? "CapA" : "CapB", cap, kAxleTone,
                               {0.51f * side, 0, 0});
         c->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
-        GameObject* p = Decor(&c->transform(), "Pin", pin, Color::Lerp(kAxleTone, Color::white(), 0.5f),
-                              {0, 0.05f * -side, 0});
+        GameObject* p = Decor(&c->transform(), "Pin", pin,
+                              Color::Lerp(kAxleTone, Color::white(), 0.5f), {0, 0.05f * -side, 0});
         (void)p;
     }
 
@@ -146,7 +147,8 @@ bool CheckMulti(const LevelData&, const Cell& cell, std::string& reason) {
     }
     for (const std::string& t : carried) {
         bool ok = false;
-        for (const std::string& c : CarriableTokens()) ok = ok || (c == t && (t == "#" || FindTileKind(t)));
+        for (const std::string& c : CarriableTokens())
+            ok = ok || (c == t && (t == "#" || FindTileKind(t)));
         if (!ok) {
             reason = "a multi field cannot carry '" + t + "'";
             return false;
@@ -159,7 +161,8 @@ bool CheckMulti(const LevelData&, const Cell& cell, std::string& reason) {
 bool Turned(const SolverWorld& w, int x, int z) {
     auto it = w.state.find("multi");
     if (it == w.state.end()) return false;
-    return it->second.find("(" + std::to_string(x) + "," + std::to_string(z) + ")") != std::string::npos;
+    return it->second.find("(" + std::to_string(x) + "," + std::to_string(z) + ")") !=
+           std::string::npos;
 }
 
 void Turn(SolverWorld& w, int x, int z) {
@@ -183,6 +186,13 @@ void Turn(SolverWorld& w, int x, int z) {
     if (s.empty()) w.state.erase("multi");
 }
 
+// Turning matters only when the two carried fields differ; not keeping it otherwise keeps the
+// search small.
+void TurnIfItMatters(SolverWorld& w, int x, int z) {
+    const std::vector<std::string> carried = CarriedOf(w.Params(x, z));
+    if (carried.size() == 2 && carried[0] != carried[1]) Turn(w, x, z);
+}
+
 // Landing plays the top field's rule; a tile that throws the character on (a trampoline) makes
 // the holder turn, as leaving on foot does.
 SolverOutcome LandMulti(SolverWorld& w, int dx, int dz) {
@@ -196,11 +206,13 @@ SolverOutcome LandMulti(SolverWorld& w, int dx, int dz) {
     w.cells[{x, z}] = top;
     const SolverOutcome out = kind->land(w, dx, dz);
     if (auto it = w.cells.find({x, z}); it != w.cells.end() && it->second == top) it->second = own;
-    if (out == SolverOutcome::Stay && (w.x != x || w.z != z)) Turn(w, x, z);
+    if (out == SolverOutcome::Stay && (w.x != x || w.z != z)) TurnIfItMatters(w, x, z);
     return out;
 }
 
-void LeaveMulti(SolverWorld& w, int fromX, int fromZ) { Turn(w, fromX, fromZ); }
+void LeaveMulti(SolverWorld& w, int fromX, int fromZ) {
+    TurnIfItMatters(w, fromX, fromZ);
+}
 
 }  // namespace
 

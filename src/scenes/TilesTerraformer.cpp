@@ -108,10 +108,11 @@ void IndicatorSide(Transform* indicator, Vector3 side, LineRenderer* path, Trans
 
     static auto plate = Mesh::CreateRoundedBox({0.34f, 0.34f, 0.03f}, 0.015f, 2);
     const Quaternion facing = Quaternion::FromToRotation(Vector3::back(), side);
-    GameObject* calm = Decor(&go->transform(), "SideCalm", plate, Color::Lerp(kBlockTone, Color::white(), 0.35f),
-                             side * 0.44f);
+    GameObject* calm = Decor(&go->transform(), "SideCalm", plate,
+                             Color::Lerp(kBlockTone, Color::white(), 0.35f), side * 0.44f);
     calm->transform().SetLocalRotation(facing);
-    GameObject* lit = Decor(&go->transform(), "SideLit", plate, {1.0f, 0.93f, 0.70f}, side * 0.445f);
+    GameObject* lit =
+        Decor(&go->transform(), "SideLit", plate, {1.0f, 0.93f, 0.70f}, side * 0.445f);
     lit->transform().SetLocalRotation(facing);
     auto* litRenderer = lit->GetComponent<MeshRenderer>();
     auto glow = std::make_shared<Material>(Color{1.0f, 0.93f, 0.70f});
@@ -166,12 +167,14 @@ GameObject* BuildTerraformer(BuiltBoard& board, const Cell& cell) {
     marker->transform().SetParent(&indicator->transform(), false);
     static auto ring = Mesh::CreateTorus(0.26f, 0.04f, 24, 6);
     static auto dot = Mesh::CreateCylinder(0.09f, 0.02f, 16);
-    GameObject* markRing = Decor(&marker->transform(), "MarkerRing", ring, kPathTone, {0, 0.04f, 0});
+    GameObject* markRing =
+        Decor(&marker->transform(), "MarkerRing", ring, kPathTone, {0, 0.04f, 0});
     (void)markRing;
     Decor(&marker->transform(), "MarkerDot", dot, kPathTone, {0, 0.03f, 0});
     marker->SetActive(false);
     const Vector3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vector3& s : sides) IndicatorSide(&indicator->transform(), s, path, &marker->transform());
+    for (const Vector3& s : sides)
+        IndicatorSide(&indicator->transform(), s, path, &marker->transform());
     return field;
 }
 

@@ -56,14 +56,17 @@ bool MagnetCubeController::activate(GameObject* _player, Vector3 comingFrom) {
 
     targetCube = FieldObjectOf(hit.gameObject());
     if (!targetCube) return true;
-    StartCoroutine(PullCube(targetCube, targetCube->transform().position(), here + dir, kPullDelay));
+    StartCoroutine(
+        PullCube(targetCube, targetCube->transform().position(), here + dir, kPullDelay));
     if (LPScreenshake* shake = LPScreenshake::Get()) shake->ActivateShakeFor(0.75f, 0.1f);
     if (auto* pac = _player ? _player->GetComponent<PlayerAnimationController>() : nullptr)
         pac->StartMagnetSequence(kSequenceSeconds, hit.point, hit.normal);
     return false;
 }
 
-void MagnetCubeController::deactivate() { TriggerAnimation("Activate", false); }
+void MagnetCubeController::deactivate() {
+    TriggerAnimation("Activate", false);
+}
 
 Coroutine MagnetCubeController::PullCube(Handle<GameObject> cube, Vector3 from, Vector3 to,
                                          float wait) {
@@ -77,7 +80,8 @@ Coroutine MagnetCubeController::PullCube(Handle<GameObject> cube, Vector3 from, 
         duration = kPullSeconds;
         t = 0.0f;
         while (t < 1.0f) {
-            if (cube) cube->transform().SetPosition(Vector3::Lerp(fromPos, targetPos, PullCurve(t)));
+            if (cube)
+                cube->transform().SetPosition(Vector3::Lerp(fromPos, targetPos, PullCurve(t)));
             co_await Wait::Frame();
             t += Time::deltaTime / duration;
         }

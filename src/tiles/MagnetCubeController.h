@@ -16,13 +16,13 @@ class AudioClip;
 
 class MagnetCubeController : public Cube {
     ZEM_COMPONENT(MagnetCubeController)
-public:
+  public:
     static constexpr float kRange = 16.0f;
 
     Handle<GameObject> player;  // of the last activation
 
     // ---- scene settings
-    int _layerMask = 0;  // the search ray and the rider rays
+    int _layerMask = 0;    // the search ray and the rider rays
     float range = kRange;  // how far the search ray reaches
     Handle<AudioSource> _as;
     std::shared_ptr<AudioClip> _force;
@@ -38,8 +38,8 @@ public:
     float duration = 0.0f;
     float t = 0.0f;
 
-    static constexpr float kAdjacent = 1.5f;     // a field this close is already adjacent
-    static constexpr float kPullDelay = 1.0f;    // the pull starts 0.1 s before this
+    static constexpr float kAdjacent = 1.5f;   // a field this close is already adjacent
+    static constexpr float kPullDelay = 1.0f;  // the pull starts 0.1 s before this
     static constexpr float kPullSeconds = 0.2f;
     static constexpr float kSequenceSeconds = 1.0f;
 

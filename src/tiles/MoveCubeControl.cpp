@@ -38,6 +38,8 @@ bool MoveCubeControl::activate(GameObject*, Vector3 comingFrom) {
     return false;
 }
 
-void MoveCubeControl::deactivate() { TriggerAnimation("Activate", false); }
+void MoveCubeControl::deactivate() {
+    TriggerAnimation("Activate", false);
+}
 
 }  // namespace zem

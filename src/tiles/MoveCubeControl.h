@@ -11,7 +11,7 @@ namespace zem {
 
 class MoveCubeControl : public Cube {
     ZEM_COMPONENT(MoveCubeControl)
-public:
+  public:
     bool activate(GameObject* player, Vector3 comingFrom) override;
     void deactivate() override;
 

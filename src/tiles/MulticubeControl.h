@@ -11,7 +11,7 @@ namespace zem {
 
 class MulticubeControl : public Cube {
     ZEM_COMPONENT(MulticubeControl)
-public:
+  public:
     Handle<GameObject> player;  // of the last activation
 
     static constexpr float kFlipSeconds = 0.4f;

@@ -26,7 +26,8 @@ void TerraformerCollisionTrigger::OnTriggerEnter(Collider* other) {
         if (tIndicator) tIndicator->SetActive(false);
         const Vector3 at = go->transform().position();
         const TouchControl* touch = go->GetComponent<TouchControl>();
-        const Vector3 dir = PushDirection(transform().position(), at, touch ? touch->lastPosition : at);
+        const Vector3 dir =
+            PushDirection(transform().position(), at, touch ? touch->lastPosition : at);
         StartCoroutine(tController->Move(dir));
     } else if (go->CompareTag("WaterSurface")) {
         Splash(other);
@@ -44,9 +45,9 @@ void TerraformerCollisionTrigger::Splash(Collider* water) {
         look = block->GetChild(0)->gameObject()->GetComponent<MeshRenderer>();
     if (!look) look = GetComponentInChildren<MeshRenderer>(true);
 
-    GameObject* emitter =
-        ObjectPool::SharedInstance ? ObjectPool::SharedInstance->GetPooledObject("FloorDestroyerEmitter")
-                                   : nullptr;
+    GameObject* emitter = ObjectPool::SharedInstance
+                              ? ObjectPool::SharedInstance->GetPooledObject("FloorDestroyerEmitter")
+                              : nullptr;
     if (emitter) {
         auto* ps = emitter->GetComponent<ParticleSystem>();
         if (ps && look && look->sharedMaterial) {

@@ -10,12 +10,13 @@ class TerraformerController;
 
 class TerraformerCollisionTrigger : public Component {
     ZEM_COMPONENT(TerraformerCollisionTrigger)
-public:
+  public:
     Handle<TerraformerController> tController;
     Handle<GameObject> tIndicator;  // switched off when the push starts
 
     static constexpr float kSplashSeconds = 5.0f;
 
+    // A block is pushed once: the character may step after it while it still falls.
     bool pushed = false;
     bool splashed = false;
 
@@ -26,7 +27,7 @@ public:
     // comes from where it stood before the step (`cameFrom`).
     static Vector3 PushDirection(Vector3 triggerPos, Vector3 enteredAt, Vector3 cameFrom);
 
-private:
+  private:
     void Splash(Collider* water);
 };
 

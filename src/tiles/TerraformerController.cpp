@@ -76,7 +76,9 @@ Coroutine TerraformerController::MoveOnStart(Vector3) {
     const float fall = FallSeconds(Vector3::Distance(toPos, from));
     for (float t = 0.0f; t < 1.0f; t += Time::deltaTime / fall) {
         block.SetPosition(Vector3::Lerp(from, toPos, std::min(t * t, 1.0f)));
-        if (lands) block.SetLocalScale(Vector3::Lerp(Vector3::zero(), targetScale, std::min(2 * t * t, 1.0f)));
+        if (lands)
+            block.SetLocalScale(
+                Vector3::Lerp(Vector3::zero(), targetScale, std::min(2 * t * t, 1.0f)));
         if (lr) lr->SetPosition(0, block.position());
         co_await Wait::Frame();
     }
@@ -89,7 +91,10 @@ Coroutine TerraformerController::MoveOnStart(Vector3) {
 void TerraformerController::Land(GameObject* hitObject) {
     Transform* board = nullptr;
     if (hitObject) {
+        // The new field stands on the board itself, also where the hit collider was a tile's
+        // body under its field object.
         board = hitObject->transform().parent();
+        if (board && board->name() != "Board" && board->parent()) board = board->parent();
         hitObject->SetActive(false);
     }
     if (trampolinField) {

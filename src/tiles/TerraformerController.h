@@ -13,7 +13,7 @@ class LineRenderer;
 
 class TerraformerController : public Component {
     ZEM_COMPONENT(TerraformerController)
-public:
+  public:
     // ---- scene settings
     int layerMask = 0;                  // what the falling block can land on
     Handle<GameObject> trampolinField;  // the template of the field that replaces the one hit
@@ -39,7 +39,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     // The block has come down on the field whose collider is `hitObject`.
     void Land(GameObject* hitObject);
     // Where the block comes down from `from`: the hit collider's object, or 20 units below.

@@ -11,7 +11,7 @@ class LineRenderer;
 
 class TerraformerIndicatorTrigger : public Component {
     ZEM_COMPONENT(TerraformerIndicatorTrigger)
-public:
+  public:
     Handle<LineRenderer> lr;  // 3 points
     Handle<Transform> marker;
     CoroutineHandle drawLineRoutine;

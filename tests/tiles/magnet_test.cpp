@@ -7,8 +7,8 @@
 #include "board/PlayerAnimationController.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
-#include "scenes/LevelSolver.h"
 #include "scenes/Layers.h"
+#include "scenes/LevelSolver.h"
 #include "tiles/MagnetCubeController.h"
 
 using namespace zem;
@@ -24,9 +24,13 @@ GameObject* FieldAt(float x, float z) {
     return nullptr;
 }
 
-MagnetCubeController* Magnet() { return GameObject::FindObjectOfType<MagnetCubeController>(); }
+MagnetCubeController* Magnet() {
+    return GameObject::FindObjectOfType<MagnetCubeController>();
+}
 
-float Now() { return Time::time; }
+float Now() {
+    return Time::time;
+}
 
 int Played(const std::string& clip) {
     int n = 0;
@@ -37,7 +41,7 @@ int Played(const std::string& clip) {
 }  // namespace
 
 class MagnetScenario : public LevelFixture {
-protected:
+  protected:
     // One step east onto the magnet; runs frame by frame until the landing activated it.
     bool LandOnMagnet() {
         Step(1, 0);
@@ -66,7 +70,8 @@ TEST_F(MagnetScenario, PullWaitsThenAcceleratesAndGivesInputBackOnArrival) {
     EXPECT_EQ(Played("magnet_force"), 1);
     ASSERT_NE(LPScreenshake::Get(), nullptr);
     EXPECT_NEAR(LPScreenshake::Get()->shakeIt, 0.75f, 1e-4f);
-    EXPECT_NEAR(LPScreenshake::Get()->shakeAmount, 0.1f * LPScreenshake::Get()->baseShakeAmount, 1e-6f);
+    EXPECT_NEAR(LPScreenshake::Get()->shakeAmount, 0.1f * LPScreenshake::Get()->baseShakeAmount,
+                1e-6f);
     auto* pac = player->GetComponent<PlayerAnimationController>();
     EXPECT_TRUE(pac->MagnetCube->activeSelf());
     EXPECT_FALSE(pac->baseRenderer->activeSelf());

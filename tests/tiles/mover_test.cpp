@@ -11,8 +11,12 @@ using namespace zem::testing;
 
 namespace {
 
-MoveCubeControl* Mover() { return GameObject::FindObjectOfType<MoveCubeControl>(); }
-Transform* MoverField() { return Mover()->transform().parent(); }
+MoveCubeControl* Mover() {
+    return GameObject::FindObjectOfType<MoveCubeControl>();
+}
+Transform* MoverField() {
+    return Mover()->transform().parent();
+}
 
 using MoverTest = LevelFixture;
 
@@ -23,8 +27,8 @@ TEST(MoverRules, RollYawsFollowThePlayersFacing) {
         Vector3 dir;
         float yaw;
     };
-    const Case cases[] = {{{-1, 0, 0}, 0}, {{1, 0, 0}, 180}, {{0, 0, -1}, 270}, {{0, 0, 1}, 90},
-                          {{0, 0, 3}, 90}};
+    const Case cases[] = {
+        {{-1, 0, 0}, 0}, {{1, 0, 0}, 180}, {{0, 0, -1}, 270}, {{0, 0, 1}, 90}, {{0, 0, 3}, 90}};
     for (const Case& c : cases) {
         const Quaternion q = MoveCubeControl::rotateGOTo(c.dir);
         EXPECT_TRUE(q == Quaternion::Euler(0, c.yaw, 0)) << c.dir.x << "," << c.dir.z;
@@ -76,7 +80,8 @@ TEST_F(MoverTest, ATakenPlaceAheadBlocksTheRoll) {
         SCOPED_TRACE(level);
         Load(level);
         Step(1, 0);
-        ASSERT_TRUE(RunUntil([this] { return Mover()->GetComponent<Animator>()->GetBool("Activate"); }, 1.0f));
+        ASSERT_TRUE(RunUntil(
+            [this] { return Mover()->GetComponent<Animator>()->GetBool("Activate"); }, 1.0f));
         EXPECT_TRUE(touch->touchEnabled);
         EXPECT_FALSE(Mover()->GetComponent<CubeControl>()->isMoveAnimationActivated);
         Run(0.6f);

@@ -1,6 +1,8 @@
 // Multi fields: which carried field is on top, the half turn when the character leaves, the top
 // field's activation and result passed on (a magnet's pull, a trampoline's throw), and the
 // solver's rule.
+#include <cmath>
+
 #include "LevelFixture.h"
 #include "board/Cube.h"
 #include "engine/anim/Animator.h"
@@ -15,12 +17,14 @@ using namespace zem::testing;
 
 namespace {
 
-MulticubeControl* Multi() { return GameObject::FindObjectOfType<MulticubeControl>(); }
+MulticubeControl* Multi() {
+    return GameObject::FindObjectOfType<MulticubeControl>();
+}
 
 // A tile that answers what it is told and counts its calls.
 class AnswerCube : public Cube {
     ZEM_COMPONENT(AnswerCube)
-public:
+  public:
     bool answer = true;
     int activations = 0, deactivations = 0;
     bool activate(GameObject*, Vector3) override {
@@ -123,7 +127,8 @@ TEST_F(MultiTest, CarriedMagnetPullsAndCarriedTrampolineThrows) {
     Load("stars 2 4\nboard\n . . . . F\n S U . # .\nend\nat 1 0 carry=T,#\n");
     Transform* holder = Multi()->holder();
     GameObject* second = holder->GetChild(1)->gameObject();
-    ASSERT_NE(holder->GetChild(0)->gameObject()->GetComponentInChildren<TrampolinControl>(true), nullptr);
+    ASSERT_NE(holder->GetChild(0)->gameObject()->GetComponentInChildren<TrampolinControl>(true),
+              nullptr);
     Step(1, 0);
     ASSERT_TRUE(RunUntil([this] { return touch->touchEnabled && Board().x > 2.5f; }, 3.0f));
     EXPECT_EQ(Board(), Vector3(3, 1, 0));
@@ -150,5 +155,53 @@ TEST(MultiSolver, TopFieldPlaysAndLeavingTurnsTheHolder) {
     for (const char* bad : {"at 1 0 carry=#\n", "at 1 0 carry=#,U\n", "at 1 0 carry=#,Q\n"}) {
         auto refused = scenes::ParseLevel(std::string("board\n S U F\nend\n") + bad, "t", err);
         EXPECT_FALSE(refused) << bad;
+    }
+}
+
+// Each kind a holder can carry plays on top in the game as the solver plays it: one step onto
+// the multi field leaves the character and the fields where the solver's rule says.
+TEST_F(MultiTest, CarriedTilesPlayInTheGameAsTheSolverSays) {
+    const char* levels[] = {
+        "stars 2 4\nboard\n . . . F\n S U # .\nend\nat 1 0 carry=X,#\n",
+        "stars 2 4\nboard\n . . . F\n S U . .\nend\nat 1 0 carry=X,#\n",
+        "stars 2 4\nboard\n . . . . . F\n S U . . # #\nend\nat 1 0 carry=SL,#\n",
+        "stars 2 4\nboard\n . . . . F\n S U . # .\nend\nat 1 0 carry=T,#\n",
+        "stars 2 4\nboard\n . . . . F\n S U . . #\nend\nat 1 0 carry=M,#\n",
+    };
+    for (const char* text : levels) {
+        SCOPED_TRACE(text);
+        scenes::LevelError err;
+        auto level = scenes::ParseLevel(text, "t", err);
+        ASSERT_TRUE(level) << err.ToString();
+        auto solved = scenes::SolverStep(scenes::StartWorld(*level), 1, 0);
+        ASSERT_TRUE(solved);
+
+        Load(text);
+        Step(1, 0);
+        Run(0.2f);
+        ASSERT_TRUE(RunUntil([this] { return touch->touchEnabled; }, 4.0f));
+        Run(0.5f);
+        EXPECT_NEAR(Board().x, float(solved->x), 1e-4f);
+        EXPECT_NEAR(Board().z, float(solved->z), 1e-4f);
+        // Every cell the solver holds has a field standing there in the game.
+        for (const auto& [pos, token] : solved->cells) {
+            bool found = false;
+            for (GameObject* go : Engine::Get().AllObjects())
+                if (go->activeInHierarchy() && go->layer() == 8 &&
+                    go->GetComponent<BoxCollider>() && go->GetComponent<BoxCollider>()->enabled() &&
+                    (go->transform().position() - Vector3(float(pos.first), 0, float(pos.second)))
+                            .magnitude() < 1e-3f)
+                    found = true;
+            EXPECT_TRUE(found) << token << " at " << pos.first << "," << pos.second;
+        }
+        // And no field stands where the solver has none.
+        for (GameObject* go : Engine::Get().AllObjects()) {
+            if (!go->activeInHierarchy() || go->layer() != 8 || !go->GetComponent<BoxCollider>() ||
+                !go->GetComponent<BoxCollider>()->enabled())
+                continue;
+            const Vector3 p = go->transform().position();
+            EXPECT_TRUE(solved->CellAt(int(std::lround(p.x)), int(std::lround(p.z))))
+                << go->name << " at " << p.x << "," << p.z;
+        }
     }
 }

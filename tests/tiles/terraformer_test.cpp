@@ -8,8 +8,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "scenes/LevelSolver.h"
 #include "scenery/ObjectPool.h"
+#include "scenes/LevelSolver.h"
 #include "tiles/TerraformerCollisionTrigger.h"
 #include "tiles/TerraformerController.h"
 #include "tiles/TerraformerIndicatorTrigger.h"
@@ -21,7 +21,8 @@ using namespace zem::testing;
 namespace {
 
 TerraformerController* Block() {
-    for (TerraformerController* t : GameObject::FindObjectsOfType<TerraformerController>()) return t;
+    for (TerraformerController* t : GameObject::FindObjectsOfType<TerraformerController>())
+        return t;
     return nullptr;
 }
 
@@ -110,7 +111,8 @@ TEST_F(TerraformerTest, PushedBlockFallsAndTurnsTheFieldBelowIntoATrampoline) {
     EXPECT_TRUE(made->transform().rotation() == Quaternion::identity());
     EXPECT_TRUE(made->CompareTag("Trampolin"));
     EXPECT_NE(made->GetComponentInChildren<TrampolinControl>(), nullptr);
-    EXPECT_NEAR(LPScreenshake::Get()->shakeAmount, 0.8f * LPScreenshake::Get()->baseShakeAmount, 1e-6f);
+    EXPECT_NEAR(LPScreenshake::Get()->shakeAmount, 0.8f * LPScreenshake::Get()->baseShakeAmount,
+                1e-6f);
     auto* entry = dynamic_cast<MoveAction*>(ActionManager::Get()->top());
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(entry->appendedActions && !entry->appendedActions->empty());
@@ -135,7 +137,11 @@ TEST_F(TerraformerTest, OverOpenWaterTheBlockSplashesInItsOwnColour) {
     TerraformerController* block = Block();
     GameObject* water = GameObject::FindWithTag("WaterSurface");
     ASSERT_NE(water, nullptr);
-    const Color own = block->transform().GetChild(0)->gameObject()->GetComponent<MeshRenderer>()->sharedMaterial->color;
+    const Color own = block->transform()
+                          .GetChild(0)
+                          ->gameObject()
+                          ->GetComponent<MeshRenderer>()
+                          ->sharedMaterial->color;
     Step(1, 0);
     ASSERT_TRUE(RunUntil([&] { return block->transform().position().z > 500.0f; }, 3.0f));
     auto* trigger = block->GetComponentInChildren<TerraformerCollisionTrigger>();
@@ -165,6 +171,25 @@ TEST_F(TerraformerTest, OverOpenWaterTheBlockSplashesInItsOwnColour) {
     EXPECT_NE(FieldAt(1, 1), nullptr);
 }
 
+// Without water on the way the block falls the whole 20 units (2.2 s) and the screen shakes
+// at the end; nothing splashes and no trampoline is made.
+TEST_F(TerraformerTest, WithoutWaterTheBlockFallsTwentyUnitsAndShakesTheScreen) {
+    Load("stars 3 5\nboard\n . F\n S K\n # #\nend\n");
+    TerraformerController* block = Block();
+    GameObject::FindWithTag("WaterSurface")->SetActive(false);
+    LPScreenshake* shake = LPScreenshake::Get();
+    Step(1, 0);
+    ASSERT_TRUE(RunUntil([&] { return block->transform().position().x == 2.0f; }, 1.0f));
+    const float fallStart = Time::time;
+    shake->shakeAmount = 0.0f;
+    ASSERT_TRUE(RunUntil([&] { return block->transform().position().y == -19.0f; }, 3.0f));
+    EXPECT_NEAR(Time::time - fallStart, 2.2f, 2.5f / 60.f);
+    EXPECT_NEAR(shake->shakeAmount, 0.8f * shake->baseShakeAmount, 1e-6f);
+    EXPECT_FALSE(block->GetComponentInChildren<TerraformerCollisionTrigger>()->splashed);
+    EXPECT_TRUE(block->gameObject()->activeSelf());  // sunk out of sight, not switched off
+    EXPECT_EQ(TrampolinAt(2, 1), nullptr);
+}
+
 // Standing next to a block shows the way it would go: across in 0.1 s, then down to the landing
 // spot in 0.07 s per unit, with the marker on solid ground only. Leaving hides it all.
 TEST_F(TerraformerTest, IndicatorDrawsThePathAndMarksSolidGround) {
@@ -174,7 +199,7 @@ TEST_F(TerraformerTest, IndicatorDrawsThePathAndMarksSolidGround) {
         bool marker;
     };
     const Case cases[] = {
-        {"stars 3 5\nboard\n . . . . F\n S # K # .\nend\n", -2.0f, true},  // field lowered below
+        {"stars 3 5\nboard\n . . . . F\n S # K # .\nend\n", -2.0f, true},   // field lowered below
         {"stars 3 5\nboard\n . . . . F\n S # K . .\nend\n", -3.0f, false},  // open water
     };
     for (const Case& c : cases) {
@@ -223,10 +248,12 @@ TEST_F(TerraformerTest, IndicatorDrawsNothingForACharacterBelowTheBlock) {
 // falls the 10 units onto its own field (1.2 s), which becomes a trampoline.
 TEST_F(TerraformerTest, DropInGrowsWhileFallingAndLeavesATrampoline) {
     scenes::LevelError err;
-    auto level = scenes::ParseLevel("stars 3 5\nboard\n . . F\n S K #\nend\nat 1 0 drop=yes\n", "t", err);
+    auto level =
+        scenes::ParseLevel("stars 3 5\nboard\n . . F\n S K #\nend\nat 1 0 drop=yes\n", "t", err);
     ASSERT_TRUE(level) << err.ToString();
     level_ = *level;
-    Engine::Get().ReplaceScene(scenes::LevelSceneName(7), 7, [this] { scenes::BuildLevel(level_); });
+    Engine::Get().ReplaceScene(scenes::LevelSceneName(7), 7,
+                               [this] { scenes::BuildLevel(level_); });
     TerraformerController* block = Block();
     ASSERT_NE(block, nullptr);
     Engine::Get().Step(1 / 60.f);

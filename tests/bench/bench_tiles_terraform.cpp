@@ -1,0 +1,112 @@
+// Frames on a board crowded with terraformer blocks (each brings five trigger volumes and the
+// level a water plane) and with multi fields turning, against the plain board of the same size;
+// and the star-limit solver on boards full of magnets, movers and multi fields.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "board/TouchControl.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelBuilder.h"
+#include "scenes/LevelFile.h"
+#include "scenes/LevelSolver.h"
+
+using namespace zem;
+
+namespace {
+
+// 15x15 plain fields; every fifth column of every third row holds `tile` (none when empty).
+std::string Board15(const char* tile) {
+    std::string s = "level 9\nstars 28 34\nboard\n";
+    for (int r = 0; r < 15; ++r) {
+        for (int c = 0; c < 15; ++c) {
+            const char* t = "#";
+            if (r == 0 && c == 14)
+                t = "F";
+            else if (r == 14 && c == 0)
+                t = "S";
+            else if (*tile && r % 3 == 1 && c % 5 == 2)
+                t = tile;
+            s += t;
+            s += ' ';
+        }
+        s += '\n';
+    }
+    return s + "end\n";
+}
+
+void Setup() {
+    Engine::Reset();
+    AudioEngine::Init(AudioEngine::Backend::Null);
+    AudioEngine::SetRecording(false);
+    Input::Install();
+    Screen::Set(1080, 1920, 440);
+    scenes::InstallBuildList();
+}
+
+// One frame while the character walks up and down the first column (past nothing special).
+void StepFrames(benchmark::State& state, const std::string& text) {
+    Setup();
+    scenes::LevelError err;
+    auto level = scenes::ParseLevel(text, "bench", err);
+    if (!level) {
+        state.SkipWithError(err.ToString().c_str());
+        return;
+    }
+    Engine::Get().ReplaceScene("Level_09", 9, [&] { scenes::BuildLevel(*level); });
+    auto* touch = GameObject::FindWithTag("Player")->GetComponent<TouchControl>();
+    Engine& e = Engine::Get();
+    for (int i = 0; i < 240 && !touch->touchEnabled; ++i) e.Step(1 / 60.f);
+    int dir = 1;
+    for (auto _ : state) {
+        if (touch->touchEnabled) {
+            touch->Move({0, static_cast<float>(dir)}, true);
+            dir = -dir;
+        }
+        e.Step(1 / 60.f);
+    }
+    state.counters["objects"] = static_cast<double>(e.objectCount());
+    Engine::Reset();
+}
+
+}  // namespace
+
+static void BM_FramePlainBoard(benchmark::State& state) {
+    StepFrames(state, Board15(""));
+}
+BENCHMARK(BM_FramePlainBoard)->Unit(benchmark::kMicrosecond);
+
+// 15 blocks: 75 trigger volumes, 15 trampoline templates, the water plane.
+static void BM_FrameTerraformerBoard(benchmark::State& state) {
+    StepFrames(state, Board15("K"));
+}
+BENCHMARK(BM_FrameTerraformerBoard)->Unit(benchmark::kMicrosecond);
+
+static void BM_FrameMultiBoard(benchmark::State& state) {
+    StepFrames(state, Board15("U"));
+}
+BENCHMARK(BM_FrameMultiBoard)->Unit(benchmark::kMicrosecond);
+
+// The shortest way over a 15x15 board whose tiles change it as the character goes.
+static void BM_SolveBoard(benchmark::State& state, const char* tile) {
+    scenes::LevelError err;
+    auto level = scenes::ParseLevel(Board15(tile), "bench", err);
+    if (!level) {
+        state.SkipWithError(err.ToString().c_str());
+        return;
+    }
+    int steps = -1;
+    for (auto _ : state) {
+        auto shortest = scenes::ShortestSolution(*level);
+        steps = shortest.value_or(-1);
+        benchmark::DoNotOptimize(shortest);
+    }
+    state.counters["steps"] = steps;
+}
+BENCHMARK_CAPTURE(BM_SolveBoard, magnets, "M")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SolveBoard, movers, "R")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SolveBoard, multis, "U")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SolveBoard, terraformers, "K")->Unit(benchmark::kMillisecond);
