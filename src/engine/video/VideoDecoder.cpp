@@ -392,9 +392,10 @@ void VideoDecoder::SetAudioCallback(AudioCallback cb) {
 bool VideoDecoder::AdvanceTo(double seconds) {
     Impl& m = *impl_;
     if (!m.usable()) return false;
-    // Frame times in containers are rounded (WebM keeps milliseconds); a small tolerance keeps
-    // a frame from showing one game frame late because of that rounding.
-    constexpr double kTolerance = 1e-6;
+    // Frame times in containers are rounded (WebM keeps whole milliseconds, so a frame may be
+    // stamped up to half a millisecond late). Without this tolerance a game running exactly at
+    // the video's rate would see such a frame one game frame late and skip it the next.
+    constexpr double kTolerance = 1e-3;
     bool changed = false;
     for (;;) {
         if (!m.hasPending) {

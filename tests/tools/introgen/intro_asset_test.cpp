@@ -163,10 +163,10 @@ TEST_F(IntroPlayback, LastsAsLongAsItsMusicAtTheSizeItWasRendered) {
 }
 
 TEST_F(IntroPlayback, PlaysToTheEndOnceInGameTime) {
-    // The game's frame time, another finer than the video's, and a coarse one: the end comes
-    // once, in the first frame at or past the video's length; frames come in order, none
-    // skipped while the game runs faster than the video.
-    for (float dt : {1.0f / 60.0f, 1.0f / 50.0f, 0.1f}) {
+    // The game's frame time, another finer than the video's, exactly the video's, and a coarse
+    // one: the end comes once, in the first frame at or past the video's length; frames come in
+    // order, none skipped while the game runs at least as fast as the video.
+    for (float dt : {1.0f / 60.0f, 1.0f / 50.0f, 1.0f / 30.0f, 0.1f}) {
         SCOPED_TRACE(dt);
         Engine::Reset();
         endTimes.clear();
@@ -194,7 +194,7 @@ TEST_F(IntroPlayback, PlaysToTheEndOnceInGameTime) {
         EXPECT_FALSE(p->isPlaying());
         EXPECT_EQ(p->frame(), intro::kFrameCount - 1);  // the last frame stays up
         EXPECT_TRUE(inOrder);
-        if (dt < intro::kFrameTime)
+        if (dt <= intro::kFrameTime + 1e-6)
             EXPECT_EQ(shown + 1, intro::kFrameCount);
         else
             EXPECT_LT(shown + 1, intro::kFrameCount);  // skips ahead with time
