@@ -13,6 +13,7 @@
 #include "modes/Utility.h"
 #include "scenery/ObjectPool.h"
 #include "scenery/PostProcessingController.h"
+#include "scenes/DestroyerPrefabs.h"
 #include "scenes/Layers.h"
 #include "scenes/LevelPrefabs.h"
 
@@ -53,6 +54,7 @@ void MakeLevelManagers(const LevelData& level) {
         {2, BurstTemplate("PlayerDieEmitter", {0.98f, 0.62f, 0.36f}, 40, 4.0f)},
         {4, BurstTemplate("FloorDestroyerEmitter", {0.80f, 0.78f, 0.72f}, 30, 3.0f)},
         {4, BurstTemplate("JumpEffectEmitter", {1.0f, 1.0f, 1.0f}, 16, 2.0f)},
+        {4, WallDestroyerEmitterTemplate()},
     };
 
     // The post-processing pulse drives the camera's volume (made with the camera rig).

@@ -82,6 +82,20 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
     GameObject* base = Model(&player->transform(), "BaseModel", kCharacterColor, {0.8f, 0.8f, 0.8f}, 0.12f);
     // The move models take the base model's place for the length of a move.
     GameObject* laser = Model(&player->transform(), "LaserCube", {0.95f, 0.45f, 0.42f}, {0.8f, 0.8f, 0.8f}, 0.12f);
+    // The laser model carries a glowing emitter on its face (local -x, the way it steps) and
+    // kicks back when it fires.
+    {
+        GameObject* muzzle = GameObject::Create("Muzzle");
+        muzzle->SetLayer(kLayerPlayer);
+        muzzle->transform().SetParent(&laser->transform(), false);
+        muzzle->transform().SetLocalPosition({-0.42f, 0.04f, 0});
+        muzzle->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));  // the cylinder along x
+        muzzle->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateCylinder(0.13f, 0.10f, 16);
+        auto lens = std::make_shared<Material>(Color{1.0f, 0.86f, 0.80f});
+        lens->emission = {0.9f, 0.45f, 0.40f};
+        muzzle->AddComponent<MeshRenderer>(lens);
+        laser->AddComponent<Animator>()->SetRuntimeController("destroyer/PlayerLaser");
+    }
     GameObject* hover = Model(&player->transform(), "HoverCube", {0.70f, 0.88f, 0.98f}, {0.9f, 0.08f, 0.9f}, 0.03f);
     hover->transform().SetLocalPosition({0, -0.45f, 0});
     GameObject* switcher = Model(&player->transform(), "SwitcherCube", {0.96f, 0.78f, 0.40f}, {0.8f, 0.8f, 0.8f}, 0.12f);
@@ -132,14 +146,36 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
     pac->MagnetCube = magnet;
     pac->Idle = idle;
     pac->IdleAnimations = {"Look", "Hop", "Spin"};
+    // The beam belongs to the laser model: it goes when the model is put away.
     GameObject* beam = GameObject::Create("LaserBeam");
-    beam->transform().SetParent(&player->transform(), false);
+    beam->transform().SetParent(&laser->transform(), false);
+    beam->transform().SetLocalPosition({-0.46f, 0.04f, 0});  // from the emitter
     auto* laserLine = beam->AddComponent<LineRenderer>();
     laserLine->SetPositionCount(2);
+    laserLine->startWidth = 0.12f;
+    laserLine->endWidth = 0.07f;
     laserLine->startColor = laserLine->endColor = {1.0f, 0.35f, 0.30f, 0.9f};
     pac->Laser = laserLine;
     pac->LaserEmitter = Particles(&player->transform(), "LaserEmitter", {1.0f, 0.5f, 0.4f});
     pac->LaserHitEmitter = Particles(&player->transform(), "LaserHitEmitter", {1.0f, 0.7f, 0.5f});
+    // Muzzle glow at the emitter, and sparks spraying back off whatever the beam hits (the hit
+    // emitter is turned to look along the hit normal).
+    pac->LaserEmitter->transform().SetLocalPosition({-0.46f, 0.04f, 0});
+    for (ParticleSystem* fx : {pac->LaserEmitter.get(), pac->LaserHitEmitter.get()}) {
+        const bool hit = fx == pac->LaserHitEmitter.get();
+        fx->looping = true;
+        fx->shape = hit ? ParticleShape::Cone : ParticleShape::Sphere;
+        fx->shapeAngle = 55.0f;
+        fx->shapeRadius = hit ? 0.05f : 0.06f;
+        fx->rateOverTime = hit ? 70.0f : 30.0f;
+        fx->startSpeed = hit ? MinMaxFloat{1.5f, 3.5f} : MinMaxFloat{0.1f, 0.4f};
+        fx->startLifetime = hit ? MinMaxFloat{0.2f, 0.45f} : MinMaxFloat{0.12f, 0.25f};
+        fx->startSize = hit ? MinMaxFloat{0.05f, 0.11f} : MinMaxFloat{0.14f, 0.24f};
+        fx->startColor2 = {1.0f, 0.95f, 0.85f, 0.95f};
+        fx->gravityModifier = hit ? 0.4f : 0.0f;
+        fx->sizeOverLifetime = Curve{{{0, 1}, {1, 0.2f}}};
+        fx->simulationSpace = ParticleSimulationSpace::World;
+    }
     pac->MagnetEmitterLong = Particles(&player->transform(), "MagnetEmitterLong", {0.6f, 0.7f, 1.0f});
     pac->MagnetEmitterShort = Particles(&player->transform(), "MagnetEmitterShort", {0.6f, 0.7f, 1.0f});
     // The magnet's beam: a narrow stream of motes ahead (local -x), reaching far or near.

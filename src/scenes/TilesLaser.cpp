@@ -17,6 +17,7 @@
 //   W   an energy wall on a field: touching it burns the character; lasers stop at it
 //       at X Z id=N             the wall's number in the save (default 0)
 //       at X Z persistent=yes   once destroyed it stays away on later visits (default no)
+//       at X Z drop=yes         it drops into place 5.25 to 5.49 s after the start (default no)
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -37,6 +38,7 @@
 #include "scenes/TileKinds.h"
 #include "tiles/RotatingLaser.h"
 #include "tiles/Wall.h"
+#include "tiles/WallController.h"
 #include "tiles/Zem2_LaserController.h"
 
 namespace zem::scenes {
@@ -292,6 +294,17 @@ GameObject* BuildWall(BuiltBoard& board, const Cell& cell) {
     Piece(&wall->transform(), "Cap", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}), {0, 0.44f, 0});
     Piece(&wall->transform(), "Sill", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}), {0, -0.44f, 0});
     wall->AddComponent<Animator>()->SetRuntimeController("laser/WallPulse");
+    // The shimmer of its energy: sparks drifting up the pane (a wall that drops in starts
+    // it when it has landed).
+    ParticleSystem* shimmer = Sparks(&wall->transform(), "Laser", {0.86f, 0.78f, 1.0f, 0.8f}, true);
+    shimmer->transform().SetLocalPosition({0, -0.40f, 0});
+    shimmer->transform().SetLocalRotation(Quaternion::Euler(-90, 0, 0));
+    shimmer->shape = ParticleShape::Box;
+    shimmer->shapeBoxSize = {0.8f, 0.8f, 0.05f};
+    shimmer->rateOverTime = 10.0f;
+    shimmer->startSpeed = MinMaxFloat{0.3f, 0.6f};
+    shimmer->startLifetime = MinMaxFloat{0.8f, 1.3f};
+    shimmer->gravityModifier = 0.0f;
     Source(wall);
     return field;
 }
@@ -331,6 +344,15 @@ void LinkLasers(BuiltBoard& built) {
         if (auto* v = Param(*cell, "persistent")) ParseYesNo(*v, wall->isPersistant);
         wall->_as = w->gameObject()->GetComponent<AudioSource>();
         wall->_shatter = AudioLibrary::Load(sounds::kBurn);
+        bool drop = false;
+        if (auto* v = Param(*cell, "drop")) ParseYesNo(*v, drop);
+        if (drop) {
+            auto* dropIn = w->gameObject()->AddComponent<WallController>();
+            if (Transform* shimmer = w->Find("Laser")) {
+                dropIn->Laser = shimmer->gameObject()->GetComponent<ParticleSystem>();
+                dropIn->Laser->playOnAwake = false;
+            }
+        }
     }
 }
 
@@ -480,7 +502,11 @@ bool CheckWall(const LevelData& level, const Cell& c, std::string& reason) {
         reason = "persistent is yes or no";
         return false;
     }
-    if (auto* v = Param(c, "persistent"); v && b) {
+    if (auto* v = Param(c, "drop"); v && !ParseYesNo(*v, b)) {
+        reason = "drop is yes or no";
+        return false;
+    }
+    if (auto* v = Param(c, "persistent"); v && ParseYesNo(*v, b) && b) {
         for (const Cell& o : level.cells) {
             if (&o == &c || o.token != "W") continue;
             auto* ov = Param(o, "persistent");
@@ -524,7 +550,7 @@ void RegisterLaserTiles() {
     TileKind wall;
     wall.token = "W";
     wall.family = "laser";
-    wall.keys = {"id", "persistent"};
+    wall.keys = {"id", "persistent", "drop"};
     wall.check = CheckWall;
     wall.build = BuildWall;
     wall.link = LinkLasers;

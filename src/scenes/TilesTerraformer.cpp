@@ -18,6 +18,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "modes/Utility.h"
+#include "scenes/GroundSurface.h"
 #include "scenes/Layers.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/TileKinds.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr Color kBlockTone{0.66f, 0.53f, 0.42f};  // soil
 constexpr Color kBandTone{0.58f, 0.82f, 0.60f};   // its grass cap: what it turns ground into
 constexpr Color kPathTone{0.36f, 0.70f, 0.52f, 0.95f};
-constexpr float kWaterDepth = -3.0f;  // the water's surface, below the board
 
 bool DropsIn(const Cell* cell) {
     if (!cell) return false;
@@ -189,33 +189,9 @@ bool CheckTerraformer(const LevelData&, const Cell& cell, std::string& reason) {
     return true;
 }
 
-// The water: a calm plane under the whole board whose surface the sinking blocks splash on.
-void LinkTerraformers(BuiltBoard& board) {
-    if (GameObject::FindWithTag("WaterSurface")) return;
-    float minX = std::numeric_limits<float>::max(), maxX = -minX, minZ = minX, maxZ = -minX;
-    for (const auto& [pos, go] : board.fields) {
-        minX = std::min(minX, float(pos.first));
-        maxX = std::max(maxX, float(pos.first));
-        minZ = std::min(minZ, float(pos.second));
-        maxZ = std::max(maxZ, float(pos.second));
-    }
-    if (board.fields.empty()) minX = maxX = minZ = maxZ = 0;
-    const Vector3 centre{(minX + maxX) * 0.5f, kWaterDepth, (minZ + maxZ) * 0.5f};
-    const Vector2 size{maxX - minX + 60.0f, maxZ - minZ + 60.0f};
-    GameObject* water = GameObject::Create("Water");
-    water->tag = "WaterSurface";
-    water->transform().SetParent(board.board, false);
-    water->transform().SetPosition(centre);
-    auto* surface = water->AddComponent<BoxCollider>();
-    surface->SetCenter({0, -0.05f, 0});
-    surface->SetSize({size.x, 0.1f, size.y});
-    water->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreatePlane(size, 8);
-    Color bg = Utility::GetColorForStage(board.level ? board.level->colourCode : "Blank");
-    // Unlit: a sunlit plane would wash out to white; the water keeps its own calm tone.
-    auto mat = std::make_shared<Material>(Color::Lerp(bg, {0.52f, 0.74f, 0.88f, 1}, 0.45f));
-    mat->lit = false;
-    water->AddComponent<MeshRenderer>(mat);
-}
+// The water: a calm plane under the whole board whose surface the sinking blocks splash on
+// (shared with the destroyers' debris).
+void LinkTerraformers(BuiltBoard& board) { EnsureGroundSurface(board, GroundSurface::Water); }
 
 // The solver's push: the block goes one place on and drops; a field there becomes a trampoline
 // (a block's field keeps its block on top, so it stays a block), the void swallows it. The

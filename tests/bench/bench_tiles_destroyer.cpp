@@ -1,0 +1,98 @@
+// The destroyer family: what one shot's debris costs from the blast until the last splash on the
+// water is gone, and the star-limit solver on a board full of destroyers and walls.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "scenery/ObjectPool.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelBuilder.h"
+#include "scenes/LevelFile.h"
+#include "scenes/LevelSolver.h"
+
+using namespace zem;
+
+namespace {
+
+// 15x15 plain fields; on every third row a destroyer in every fifth column with a wall two
+// fields to its right.
+std::string Board15() {
+    std::string s = "level 9\nstars 28 34\nboard\n";
+    for (int r = 0; r < 15; ++r) {
+        for (int c = 0; c < 15; ++c) {
+            const char* t = "#";
+            if (r == 0 && c == 14)
+                t = "F";
+            else if (r == 14 && c == 0)
+                t = "S";
+            else if (r % 3 == 1 && c % 5 == 1)
+                t = "D";
+            else if (r % 3 == 1 && c % 5 == 3)
+                t = "W";
+            s += t;
+            s += ' ';
+        }
+        s += '\n';
+    }
+    return s + "end\n";
+}
+
+void Setup() {
+    Engine::Reset();
+    AudioEngine::Init(AudioEngine::Backend::Null);
+    AudioEngine::SetRecording(false);
+    Input::Install();
+    Screen::Set(1080, 1920, 440);
+    scenes::InstallBuildList();
+}
+
+}  // namespace
+
+// One iteration: a pooled debris emitter goes off on the board and the frames run on (3.5 s)
+// until its pieces have landed in the water and their splashes are gone again.
+static void BM_DestroyerDebrisLifetime(benchmark::State& state) {
+    Setup();
+    scenes::LevelError err;
+    auto level = scenes::ParseLevel("level 9\nstars 3 5\nboard\n W # #\n D # #\n S # F\nend\n",
+                                    "bench", err);
+    if (!level) {
+        state.SkipWithError(err.ToString().c_str());
+        return;
+    }
+    Engine::Get().ReplaceScene("Level_09", 9, [&] { scenes::BuildLevel(*level); });
+    Engine& e = Engine::Get();
+    for (int i = 0; i < 240; ++i) e.Step(1 / 60.f);
+    size_t peak = 0;
+    for (auto _ : state) {
+        GameObject* fx = ObjectPool::SharedInstance->GetPooledObject("WallDestroyerEmitter");
+        fx->transform().SetPosition({0, 1, 2});
+        fx->SetActive(true);
+        for (int f = 0; f < 210; ++f) {
+            e.Step(1 / 60.f);
+            peak = std::max(peak, e.objectCount());
+        }
+    }
+    state.counters["peak_objects"] = static_cast<double>(peak);
+    Engine::Reset();
+}
+BENCHMARK(BM_DestroyerDebrisLifetime)->Unit(benchmark::kMillisecond);
+
+static void BM_SolveDestroyerBoard(benchmark::State& state) {
+    scenes::LevelError err;
+    auto level = scenes::ParseLevel(Board15(), "bench", err);
+    if (!level) {
+        state.SkipWithError(err.ToString().c_str());
+        return;
+    }
+    int steps = -1;
+    for (auto _ : state) {
+        auto shortest = scenes::ShortestSolution(*level);
+        steps = shortest.value_or(-1);
+        benchmark::DoNotOptimize(shortest);
+    }
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_SolveDestroyerBoard)->Unit(benchmark::kMillisecond);
