@@ -43,7 +43,7 @@ inline Bytes Library(int id,
                          "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null") {
     return Bytes().u8({0x0C}).i32(id).lps(name);
 }
-// The Game class record; `values` are its member values in the spec's member order.
+// The Game class record; `values` are its member values in the record's member order.
 inline Bytes GameRecord(int id, int lib, const GameSpec& s, float f, const Bytes& ints,
                         const Bytes& bools, const Bytes& strings, const Bytes& callback = Null()) {
     Bytes b;
