@@ -43,6 +43,22 @@ std::shared_ptr<Material> SharedMaterial(Color c) {
     return cache.back().second;
 }
 
+GameObject* MakePiece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
+                      std::shared_ptr<Material> mat, Vector3 localPos, int layer) {
+    GameObject* go = GameObject::Create(name);
+    go->SetLayer(layer);
+    go->transform().SetParent(parent, false);
+    go->transform().SetLocalPosition(localPos);
+    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+    go->AddComponent<MeshRenderer>(std::move(mat));
+    return go;
+}
+
+GameObject* MakePiece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
+                      Vector3 localPos, int layer) {
+    return MakePiece(parent, name, std::move(mesh), SharedMaterial(c), localPos, layer);
+}
+
 GameObject* FieldBody(Transform* parent, const char* name, int x, int z, Color color) {
     GameObject* go = GameObject::Create(name);
     go->transform().SetParent(parent, false);

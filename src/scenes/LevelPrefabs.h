@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "engine/core/Core.h"
+#include "scenes/Layers.h"
 #include "scenes/LevelFile.h"
 
 namespace zem {
 class Material;
+class Mesh;
 }
 
 namespace zem::scenes {
@@ -25,6 +27,14 @@ std::shared_ptr<Material> SharedMaterial(Color c);
 // A field's body at grid cell (x, z), resting at y = 0: the rounded box on the ground layer with
 // its 1x1x1 collider, untagged. Tiles build on it.
 GameObject* FieldBody(Transform* parent, const char* name, int x, int z, Color color);
+
+// A visual part of a prefab: `mesh` drawn with `mat` at `localPos` under `parent`, on the
+// effect layer unless told otherwise (no ray sees it), without a collider.
+GameObject* MakePiece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
+                      std::shared_ptr<Material> mat, Vector3 localPos, int layer = kLayerEffect);
+// The same with the material every object of colour `c` shares.
+GameObject* MakePiece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
+                      Vector3 localPos, int layer = kLayerEffect);
 
 // A plain field ("RegularField") at grid cell (x, z), resting at y = 0.
 GameObject* MakeField(Transform* parent, int x, int z, Color color);

@@ -32,23 +32,12 @@ namespace {
 constexpr Color kSandTone{0.93f, 0.80f, 0.62f};
 constexpr Color kPushTone{0.97f, 0.62f, 0.55f};
 
-GameObject* Piece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> mat, Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(std::move(mat));
-    return go;
-}
-
 // The field as four blocks with seams between them: it looks like it will not hold long.
 void CrackedLook(Transform* parent, std::shared_ptr<Material> mat) {
     static auto quarter = Mesh::CreateRoundedBox({0.455f, 0.94f, 0.455f}, 0.07f, 2);
     const float o = 0.2375f;
     const Vector3 at[] = {{-o, 0, -o}, {o, 0.015f, -o}, {-o, -0.01f, o}, {o, 0.005f, o}};
-    for (const Vector3& p : at) Piece(parent, "Shard", quarter, mat, p);
+    for (const Vector3& p : at) MakePiece(parent, "Shard", quarter, mat, p);
 }
 
 // The shattered copy: eight chunks under one rigid body; they tumble and fall away together.
@@ -99,8 +88,8 @@ GameObject* BuildBreakable(BuiltBoard& board, const Cell& cell, bool push) {
     if (push) {
         static auto ring = Mesh::CreateTorus(0.24f, 0.045f, 20, 8);
         static auto dot = Mesh::CreateCylinder(0.09f, 0.04f, 16);
-        Piece(&body->transform(), "PushRing", ring, SharedMaterial(kPushTone), {0, 0.49f, 0});
-        Piece(&body->transform(), "PushDot", dot, SharedMaterial(kPushTone), {0, 0.49f, 0});
+        MakePiece(&body->transform(), "PushRing", ring, SharedMaterial(kPushTone), {0, 0.49f, 0});
+        MakePiece(&body->transform(), "PushDot", dot, SharedMaterial(kPushTone), {0, 0.49f, 0});
         body->AddComponent<Animator>()->SetRuntimeController("breakable/BreakablePush");
     }
     auto* tile = body->AddComponent<Control>();

@@ -90,17 +90,6 @@ bool CheckDestroyer(const LevelData&, const Cell& cell, std::string& reason) {
 
 // ---------------------------------------------------------------- prefabs
 
-GameObject* Decor(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> mat, Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(std::move(mat));
-    return go;
-}
-
 std::shared_ptr<Material> Glow(Color c) {
     static std::vector<std::pair<Color, std::shared_ptr<Material>>> cache;
     for (auto& [color, m] : cache)
@@ -140,12 +129,12 @@ GameObject* BuildDestroyer(BuiltBoard& board, const Cell& cell) {
     static auto rim = Mesh::CreateTorus(0.36f, 0.04f, 28, 6);
     static auto crystal = Mesh::CreateSphere(0.14f, 3, 6);  // coarse: facets
     static auto notch = Mesh::CreateRoundedBox({0.08f, 0.04f, 0.16f}, 0.015f, 2);
-    Decor(&body->transform(), "Pad", pad,
+    MakePiece(&body->transform(), "Pad", pad,
           SharedMaterial(Color::Lerp(kDestroyerTone, kCrystalTone, 0.35f)), {0, 0.50f, 0});
-    Decor(&body->transform(), "Rim", rim, SharedMaterial(kRimTone), {0, 0.53f, 0});
+    MakePiece(&body->transform(), "Rim", rim, SharedMaterial(kRimTone), {0, 0.53f, 0});
     for (int i = 0; i < 4; ++i) {
         GameObject* n =
-            Decor(&body->transform(), "Notch", notch, SharedMaterial(kRimTone), {0, 0.54f, 0});
+            MakePiece(&body->transform(), "Notch", notch, SharedMaterial(kRimTone), {0, 0.54f, 0});
         n->transform().SetLocalRotation(Quaternion::Euler(0, 90.0f * i, 0));
         n->transform().SetLocalPosition(n->transform().localRotation() * Vector3(0, 0.54f, 0.30f));
     }
@@ -153,7 +142,7 @@ GameObject* BuildDestroyer(BuiltBoard& board, const Cell& cell) {
     core->SetLayer(kLayerEffect);
     core->transform().SetParent(&body->transform(), false);
     core->transform().SetLocalPosition({0, 0.66f, 0});
-    Decor(&core->transform(), "Gem", crystal, Glow(kCrystalTone), {});
+    MakePiece(&core->transform(), "Gem", crystal, Glow(kCrystalTone), {});
 
     GameObject* charge = GameObject::Create("Charge");
     charge->SetLayer(kLayerEffect);
@@ -194,23 +183,23 @@ GameObject* BuildFieldDestroyer(BuiltBoard& board, const Cell& cell) {
     static auto spring = Mesh::CreateCylinder(0.05f, 0.30f, 10);
     static auto ram = Mesh::CreateRoundedBox({0.56f, 0.30f, 0.14f}, 0.05f, 2);
     static auto arrow = Mesh::CreateCone(0.08f, 0.14f, 12);
-    Decor(&body->transform(), "Plate", plate,
+    MakePiece(&body->transform(), "Plate", plate,
           SharedMaterial(Color::Lerp(kBumperTone, kRimTone, 0.35f)), {0, 0.50f, 0});
     GameObject* bumper = GameObject::Create("Bumper");
     bumper->SetLayer(kLayerEffect);
     bumper->transform().SetParent(&body->transform(), false);
     bumper->transform().SetLocalPosition({0, 0.62f, 0});
-    Decor(&bumper->transform(), "Hub", hub, SharedMaterial(kBumperTone), {0, 0, 0});
+    MakePiece(&bumper->transform(), "Hub", hub, SharedMaterial(kBumperTone), {0, 0, 0});
     GameObject* arm = GameObject::Create("Arm");
     arm->SetLayer(kLayerEffect);
     arm->transform().SetParent(&bumper->transform(), false);
     // The spring lies along +z, the way the bumper faces.
     GameObject* coil =
-        Decor(&arm->transform(), "Spring", spring, SharedMaterial(kRimTone), {0, 0, 0.16f});
+        MakePiece(&arm->transform(), "Spring", spring, SharedMaterial(kRimTone), {0, 0, 0.16f});
     coil->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
-    Decor(&arm->transform(), "Ram", ram, Glow(kRamTone), {0, 0, 0.32f});
+    MakePiece(&arm->transform(), "Ram", ram, Glow(kRamTone), {0, 0, 0.32f});
     GameObject* tip =
-        Decor(&bumper->transform(), "Arrow", arrow, SharedMaterial(kRamTone), {0, 0.10f, 0.02f});
+        MakePiece(&bumper->transform(), "Arrow", arrow, SharedMaterial(kRamTone), {0, 0.10f, 0.02f});
     tip->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
     auto* bumperAnim = bumper->AddComponent<Animator>();
     bumperAnim->SetRuntimeController("destroyer/Bumper");

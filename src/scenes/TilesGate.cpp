@@ -90,26 +90,15 @@ bool CheckGateField(const LevelData&, const Cell& cell, std::string& reason) {
     return true;
 }
 
-GameObject* Piece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
-                  Vector3 localPos, int layer = kLayerEffect) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(layer);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(SharedMaterial(c));
-    return go;
-}
-
 GameObject* BuildTrigger(BuiltBoard& board, const Cell& cell) {
     GameObject* field = MakeField(board.board, cell.x, cell.z, board.fieldColor);
     field->name = "GateTriggerField";
     static auto plate = Mesh::CreateRoundedBox({0.62f, 0.06f, 0.62f}, 0.02f, 2);
     static auto dot = Mesh::CreateCylinder(0.08f, 0.02f, 12);
-    Piece(&field->transform(), "Plate", plate, kGateTone, {0, 0.5f, 0});
+    MakePiece(&field->transform(), "Plate", plate, kGateTone, {0, 0.5f, 0});
     for (int i = 0; i < 4; ++i) {
         const float a = 1.5707963f * float(i);
-        Piece(&field->transform(), "PlateMark", dot, kBarTone,
+        MakePiece(&field->transform(), "PlateMark", dot, kBarTone,
               {0.2f * std::cos(a), 0.535f, 0.2f * std::sin(a)});
     }
     GameObject* volume = GameObject::Create("GateTrigger");
@@ -133,16 +122,16 @@ GameObject* BuildGate(BuiltBoard& board, const Cell& cell) {
     static auto bar = Mesh::CreateCylinder(0.045f, 0.95f, 8);
     static auto lintel = Mesh::CreateRoundedBox({0.98f, 0.12f, 0.16f}, 0.05f, 2);
     // Posts and lintel stay; the bars sink into the field when the gate opens.
-    Piece(&gate->transform(), "PostA", post, kGateTone, {-0.42f, 0.55f, 0});
-    Piece(&gate->transform(), "PostB", post, kGateTone, {0.42f, 0.55f, 0});
-    Piece(&gate->transform(), "Lintel", lintel, kGateTone, {0, 1.12f, 0});
+    MakePiece(&gate->transform(), "PostA", post, kGateTone, {-0.42f, 0.55f, 0});
+    MakePiece(&gate->transform(), "PostB", post, kGateTone, {0.42f, 0.55f, 0});
+    MakePiece(&gate->transform(), "Lintel", lintel, kGateTone, {0, 1.12f, 0});
     GameObject* bars = GameObject::Create("Bars");
     bars->SetLayer(kLayerObstacle);
     bars->transform().SetParent(&gate->transform(), false);
     bars->transform().SetLocalPosition({0, 0.5f, 0});
     bars->AddComponent<BoxCollider>()->SetSize({0.8f, 0.9f, 0.8f});
     for (int i = 0; i < 4; ++i)
-        Piece(&bars->transform(), "Bar", bar, kBarTone, {-0.27f + 0.18f * i, 0, 0});
+        MakePiece(&bars->transform(), "Bar", bar, kBarTone, {-0.27f + 0.18f * i, 0, 0});
     // Bars across the way the gate faces: turn the gate along its trigger's axis.
     int tx = 0, tz = 0;
     if (ParsePos(Param(cell, "trigger"), tx, tz) && tx != cell.x && tz == cell.z)
@@ -159,7 +148,7 @@ GameObject* BuildGateField(BuiltBoard& board, const Cell& cell) {
     auto* g = field->AddComponent<Gate02Control>();
     g->wasActivated = Param(cell, "answer", "no") == "yes";
     static auto glowMesh = Mesh::CreateCylinder(0.36f, 0.03f, 24);
-    GameObject* glow = Piece(&field->transform(), "Glow", glowMesh, kGateTone, {0, 0.48f, 0});
+    GameObject* glow = MakePiece(&field->transform(), "Glow", glowMesh, kGateTone, {0, 0.48f, 0});
     glow->GetComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>(kGateTone);
     // The arch over the field, which folds away once the character has arrived.
     GameObject* arch = GameObject::Create("GateArch");
@@ -167,9 +156,9 @@ GameObject* BuildGateField(BuiltBoard& board, const Cell& cell) {
     arch->transform().SetLocalPosition({0, 0.5f, 0});
     static auto post = Mesh::CreateRoundedBox({0.10f, 1.2f, 0.10f}, 0.04f, 2);
     static auto top = Mesh::CreateTorus(0.42f, 0.05f, 24, 6);
-    Piece(&arch->transform(), "ArchPostA", post, kGateTone, {-0.42f, 0.6f, 0});
-    Piece(&arch->transform(), "ArchPostB", post, kGateTone, {0.42f, 0.6f, 0});
-    GameObject* ring = Piece(&arch->transform(), "ArchTop", top, kGateTone, {0, 1.2f, 0});
+    MakePiece(&arch->transform(), "ArchPostA", post, kGateTone, {-0.42f, 0.6f, 0});
+    MakePiece(&arch->transform(), "ArchPostB", post, kGateTone, {0.42f, 0.6f, 0});
+    GameObject* ring = MakePiece(&arch->transform(), "ArchTop", top, kGateTone, {0, 1.2f, 0});
     ring->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
     auto* archAnim = arch->AddComponent<Animator>();
     archAnim->SetRuntimeController("gate/GateArch");

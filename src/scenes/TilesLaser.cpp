@@ -124,17 +124,6 @@ BarrierSettings BarrierOf(const Cell& c) {
 
 // ---------------------------------------------------------------- prefabs
 
-GameObject* Piece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> mat, Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(std::move(mat));
-    return go;
-}
-
 std::shared_ptr<Material> Glow(Color c, RenderMode mode = RenderMode::Opaque) {
     auto m = std::make_shared<Material>(c);
     m->emission = {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f};
@@ -196,8 +185,8 @@ GameObject* BuildTurret(BuiltBoard& board, const Cell& cell) {
     turret->AddComponent<BoxCollider>()->SetSize({2 * kTurretHalf, 0.9f, 2 * kTurretHalf});
     static auto baseMesh = Mesh::CreateCylinder(0.33f, 0.36f, 20);
     static auto ringMesh = Mesh::CreateTorus(0.30f, 0.04f, 20, 6);
-    Piece(&turret->transform(), "Base", baseMesh, SharedMaterial(kTurretTone), {0, -0.30f, 0});
-    Piece(&turret->transform(), "Ring", ringMesh, SharedMaterial({0.86f, 0.86f, 0.92f}), {0, -0.12f, 0});
+    MakePiece(&turret->transform(), "Base", baseMesh, SharedMaterial(kTurretTone), {0, -0.30f, 0});
+    MakePiece(&turret->transform(), "Ring", ringMesh, SharedMaterial({0.86f, 0.86f, 0.92f}), {0, -0.12f, 0});
 
     // The mount stands the muzzle's z axis upright, so the muzzle turns about its own z.
     GameObject* mount = GameObject::Create("Mount");
@@ -210,10 +199,10 @@ GameObject* BuildTurret(BuiltBoard& board, const Cell& cell) {
     static auto headMesh = Mesh::CreateRoundedBox({0.46f, 0.42f, 0.30f}, 0.10f, 3);
     static auto barrelMesh = Mesh::CreateCylinder(0.07f, 0.26f, 14);
     static auto lensMesh = Mesh::CreateSphere(0.075f, 8, 12);
-    Piece(&muzzle->transform(), "Head", headMesh, SharedMaterial({0.80f, 0.82f, 0.90f}), {0, 0, 0.02f});
-    GameObject* barrel = Piece(&muzzle->transform(), "Barrel", barrelMesh, SharedMaterial(kTurretTone), {0.32f, 0, 0});
+    MakePiece(&muzzle->transform(), "Head", headMesh, SharedMaterial({0.80f, 0.82f, 0.90f}), {0, 0, 0.02f});
+    GameObject* barrel = MakePiece(&muzzle->transform(), "Barrel", barrelMesh, SharedMaterial(kTurretTone), {0.32f, 0, 0});
     barrel->transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
-    Piece(&muzzle->transform(), "Lens", lensMesh, Glow(kLensTone), {0.46f, 0, 0});
+    MakePiece(&muzzle->transform(), "Lens", lensMesh, Glow(kLensTone), {0.46f, 0, 0});
 
     auto* laser = turret->AddComponent<RotatingLaser>();
     laser->laserMuzzle = &muzzle->transform();
@@ -226,7 +215,7 @@ GameObject* BuildTurret(BuiltBoard& board, const Cell& cell) {
     hit->SetLayer(kLayerEffect);
     hit->transform().SetParent(&turret->transform(), false);
     static auto hitMesh = Mesh::CreateSphere(0.09f, 8, 12);
-    Piece(&hit->transform(), "Glow", hitMesh, Glow({1.0f, 0.70f, 0.66f, 0.9f}, RenderMode::Additive), {});
+    MakePiece(&hit->transform(), "Glow", hitMesh, Glow({1.0f, 0.70f, 0.66f, 0.9f}, RenderMode::Additive), {});
     laser->HitEffect = &hit->transform();
     auto* sparks = Sparks(&hit->transform(), "Sparks", {1.0f, 0.62f, 0.50f, 0.95f}, false);
     // The sparks fly back towards the muzzle (the marker looks at it).
@@ -252,11 +241,11 @@ GameObject* BuildBarrier(BuiltBoard& board, const Cell& cell) {
     static auto footMesh = Mesh::CreateCylinder(0.24f, 0.10f, 20);
     static auto headMesh = Mesh::CreateRoundedBox({0.34f, 0.26f, 0.34f}, 0.08f, 3);
     static auto lensMesh = Mesh::CreateCylinder(0.08f, 0.05f, 16);
-    Piece(&post->transform(), "Foot", footMesh, SharedMaterial(kTurretTone), {0, -0.44f, 0});
-    Piece(&post->transform(), "Pole", poleMesh, SharedMaterial({0.80f, 0.82f, 0.90f}), {0, -0.18f, 0});
-    GameObject* head = Piece(&post->transform(), "Head", headMesh, SharedMaterial(kTurretTone), {0, 0, 0});
+    MakePiece(&post->transform(), "Foot", footMesh, SharedMaterial(kTurretTone), {0, -0.44f, 0});
+    MakePiece(&post->transform(), "Pole", poleMesh, SharedMaterial({0.80f, 0.82f, 0.90f}), {0, -0.18f, 0});
+    GameObject* head = MakePiece(&post->transform(), "Head", headMesh, SharedMaterial(kTurretTone), {0, 0, 0});
     head->AddComponent<Animator>()->SetRuntimeController("laser/BarrierHead");
-    GameObject* lens = Piece(&post->transform(), "Lens", lensMesh, Glow(kLensTone), {0.17f, 0, 0});
+    GameObject* lens = MakePiece(&post->transform(), "Lens", lensMesh, Glow(kLensTone), {0.17f, 0, 0});
     lens->transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
     Beam(&post->transform(), "Beam", 2, 0.06f);
     GameObject* impact = GameObject::Create("ImpactPoint");
@@ -265,7 +254,7 @@ GameObject* BuildBarrier(BuiltBoard& board, const Cell& cell) {
     Sparks(&impact->transform(), "ImpactSparks", {1.0f, 0.60f, 0.55f, 0.9f}, true)->transform()
         .SetLocalRotation(Quaternion::identity());
     static auto dotMesh = Mesh::CreateSphere(0.07f, 8, 12);
-    Piece(&impact->transform(), "Glow", dotMesh, Glow({1.0f, 0.72f, 0.70f, 0.85f}, RenderMode::Additive), {});
+    MakePiece(&impact->transform(), "Glow", dotMesh, Glow({1.0f, 0.72f, 0.70f, 0.85f}, RenderMode::Additive), {});
     return field;
 }
 
@@ -289,10 +278,10 @@ GameObject* BuildWall(BuiltBoard& board, const Cell& cell) {
         auto m = Glow({kWallTone.r, kWallTone.g, kWallTone.b, 0.45f}, RenderMode::Transparent);
         return m;
     }();
-    Piece(&wall->transform(), "Core", coreMesh, Glow({0.90f, 0.84f, 1.0f}), {});
-    Piece(&wall->transform(), "Pane", paneMesh, paneMat, {});
-    Piece(&wall->transform(), "Cap", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}), {0, 0.44f, 0});
-    Piece(&wall->transform(), "Sill", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}), {0, -0.44f, 0});
+    MakePiece(&wall->transform(), "Core", coreMesh, Glow({0.90f, 0.84f, 1.0f}), {});
+    MakePiece(&wall->transform(), "Pane", paneMesh, paneMat, {});
+    MakePiece(&wall->transform(), "Cap", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}), {0, 0.44f, 0});
+    MakePiece(&wall->transform(), "Sill", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}), {0, -0.44f, 0});
     wall->AddComponent<Animator>()->SetRuntimeController("laser/WallPulse");
     // The shimmer of its energy: sparks drifting up the pane (a wall that drops in starts
     // it when it has landed).

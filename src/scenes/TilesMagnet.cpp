@@ -33,17 +33,6 @@ int RangeOf(const Cell* cell) {
     return it == cell->params.end() ? kMaxRange : std::stoi(it->second);
 }
 
-GameObject* Decor(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
-                  Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(SharedMaterial(c));
-    return go;
-}
-
 GameObject* BuildMagnet(BuiltBoard& board, const Cell& cell) {
     // The field object is what a switcher or another magnet moves; the body carries the tile.
     GameObject* field = GameObject::Create("Magnet");
@@ -66,16 +55,16 @@ GameObject* BuildMagnet(BuiltBoard& board, const Cell& cell) {
     static auto plate = Mesh::CreateRoundedBox({0.78f, 0.05f, 0.78f}, 0.02f, 2);
     static auto ring = Mesh::CreateTorus(0.22f, 0.07f, 24, 8);
     static auto stud = Mesh::CreateCylinder(0.06f, 0.05f, 10);
-    Decor(&body->transform(), "Plate", plate, Color::Lerp(kMagnetTone, {0.3f, 0.36f, 0.55f}, 0.5f),
+    MakePiece(&body->transform(), "Plate", plate, Color::Lerp(kMagnetTone, {0.3f, 0.36f, 0.55f}, 0.5f),
           {0, 0.49f, 0});
     GameObject* core = GameObject::Create("Core");
     core->SetLayer(kLayerEffect);
     core->transform().SetParent(&body->transform(), false);
     core->transform().SetLocalPosition({0, 0.55f, 0});
-    Decor(&core->transform(), "Ring", ring, kRingTone, {0, 0, 0});
+    MakePiece(&core->transform(), "Ring", ring, kRingTone, {0, 0, 0});
     for (int i = 0; i < 4; ++i) {
         const float sx = (i & 1) ? 0.30f : -0.30f, sz = (i & 2) ? 0.30f : -0.30f;
-        Decor(&body->transform(), "Pole", stud, kPoleTone, {sx, 0.53f, sz});
+        MakePiece(&body->transform(), "Pole", stud, kPoleTone, {sx, 0.53f, sz});
     }
 
     // Field lines: small blue motes drawn in towards the ring while it is active.

@@ -23,17 +23,6 @@ namespace {
 constexpr Color kMoverTone{0.78f, 0.66f, 0.92f};
 constexpr Color kArrowTone{0.60f, 0.46f, 0.80f};
 
-GameObject* Decor(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
-                  Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(SharedMaterial(c));
-    return go;
-}
-
 GameObject* BuildMover(BuiltBoard& board, const Cell& cell) {
     // The field object rolls; the body under it carries the collider, the tile and its roll.
     GameObject* field = GameObject::Create("Mover");
@@ -49,7 +38,7 @@ GameObject* BuildMover(BuiltBoard& board, const Cell& cell) {
     // whichever way the character does. The arrows spread while it is active.
     static auto inlay = Mesh::CreateRoundedBox({0.70f, 0.04f, 0.70f}, 0.02f, 2);
     static auto head = Mesh::CreateCone(0.11f, 0.2f, 3);
-    Decor(&body->transform(), "Inlay", inlay, Color::Lerp(kMoverTone, Color::white(), 0.45f),
+    MakePiece(&body->transform(), "Inlay", inlay, Color::Lerp(kMoverTone, Color::white(), 0.45f),
           {0, 0.49f, 0});
     GameObject* arrows = GameObject::Create("Arrows");
     arrows->SetLayer(kLayerEffect);
@@ -57,7 +46,7 @@ GameObject* BuildMover(BuiltBoard& board, const Cell& cell) {
     arrows->transform().SetLocalPosition({0, 0.53f, 0});
     const Vector3 out[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const Vector3& d : out) {
-        GameObject* a = Decor(&arrows->transform(), "Arrow", head, kArrowTone, d * 0.24f);
+        GameObject* a = MakePiece(&arrows->transform(), "Arrow", head, kArrowTone, d * 0.24f);
         // A cone points along +y: lay it flat, pointing outwards.
         a->transform().SetLocalRotation(Quaternion::FromToRotation(Vector3::up(), d));
     }

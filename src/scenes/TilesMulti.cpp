@@ -44,17 +44,6 @@ std::vector<std::string> CarriedOf(const Cell* cell) {
     return out;
 }
 
-GameObject* Decor(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
-                  Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(SharedMaterial(c));
-    return go;
-}
-
 // One carried field, built as its own kind builds it and hung into the holder. Its colliders
 // are switched off: the multi field's own collider is what the character stands on, and the
 // rays that find the field under the character must find the multi field.
@@ -106,10 +95,10 @@ GameObject* BuildMulti(BuiltBoard& board, const Cell& cell) {
     axle->transform().SetParent(&tile->transform(), false);
     axle->transform().SetLocalPosition({0, -0.5f, 0});
     for (int side = -1; side <= 1; side += 2) {
-        GameObject* c = Decor(&axle->transform(), side < 0 ? "CapA" : "CapB", cap, kAxleTone,
+        GameObject* c = MakePiece(&axle->transform(), side < 0 ? "CapA" : "CapB", cap, kAxleTone,
                               {0.51f * side, 0, 0});
         c->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
-        GameObject* p = Decor(&c->transform(), "Pin", pin,
+        GameObject* p = MakePiece(&c->transform(), "Pin", pin,
                               Color::Lerp(kAxleTone, Color::white(), 0.5f), {0, 0.05f * -side, 0});
         (void)p;
     }

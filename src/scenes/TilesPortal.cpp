@@ -42,17 +42,6 @@ bool YesNo(const Cell& cell, const std::string& key, bool fallback) {
     return it->second == "yes" || it->second == "true";
 }
 
-GameObject* Piece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> mat, Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(std::move(mat));
-    return go;
-}
-
 std::shared_ptr<Material> Glow(Color c, float alpha, RenderMode mode) {
     auto m = std::make_shared<Material>(Color{c.r, c.g, c.b, alpha});
     m->renderMode = mode;
@@ -86,8 +75,8 @@ GameObject* BuildPortal(BuiltBoard& board, const Cell& cell) {
     static auto rimMesh = Mesh::CreateTorus(0.36f, 0.05f, 32, 8);
     auto inlayMat = std::make_shared<Material>(Color::Lerp(hue, {0.20f, 0.18f, 0.35f}, 0.45f));
     inlayMat->emission = {hue.r * 0.25f, hue.g * 0.25f, hue.b * 0.25f};
-    Piece(&tile->transform(), "Inlay", inlayMesh, inlayMat, {0, 0.495f, 0});
-    Piece(&tile->transform(), "Ring", rimMesh,
+    MakePiece(&tile->transform(), "Inlay", inlayMesh, inlayMat, {0, 0.495f, 0});
+    MakePiece(&tile->transform(), "Ring", rimMesh,
           SharedMaterial(Color::Lerp(hue, Color::white(), 0.35f)), {0, 0.52f, 0});
 
     // The glow: a column of light that grows from the mouth; its local scale is animated.
@@ -97,7 +86,7 @@ GameObject* BuildPortal(BuiltBoard& board, const Cell& cell) {
     shine->transform().SetLocalPosition({0, 0.5f, 0});
     shine->transform().SetLocalScale({1, 0, 1});
     static auto columnMesh = Mesh::CreateCylinder(0.30f, 1.6f, 32);
-    Piece(&shine->transform(), "Column", columnMesh, Glow(hue, 0.35f, RenderMode::Additive),
+    MakePiece(&shine->transform(), "Column", columnMesh, Glow(hue, 0.35f, RenderMode::Additive),
           {0, 0.8f, 0});
     shine->SetActive(false);
     portal->shine = shine;
@@ -138,7 +127,7 @@ GameObject* BuildPortal(BuiltBoard& board, const Cell& cell) {
     trigger->portal = portal;
     trigger->_particleRotator = &rotator->transform();
     static auto haloMesh = Mesh::CreateTorus(0.44f, 0.03f, 32, 6);
-    GameObject* halo = Piece(&tile->transform(), "Halo", haloMesh,
+    GameObject* halo = MakePiece(&tile->transform(), "Halo", haloMesh,
                              Glow(hue, 0.8f, RenderMode::Additive), {0, 0.56f, 0});
     halo->SetActive(false);
     trigger->_portalEffect = halo;

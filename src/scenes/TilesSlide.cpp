@@ -38,17 +38,6 @@ bool ParsePositive(const std::string& text, float& out) {
     }
 }
 
-GameObject* Piece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> mat, Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(std::move(mat));
-    return go;
-}
-
 std::shared_ptr<Material> IceMaterial() {
     static std::shared_ptr<Material> m = [] {
         auto mat = std::make_shared<Material>(kIceTone);
@@ -74,7 +63,7 @@ GameObject* BuildSlide(BuiltBoard& board, const Cell& cell) {
     // A sheet of ice with three bright streaks; it breathes slowly and gives off a cold mist.
     static auto sheetMesh = Mesh::CreateRoundedBox({0.80f, 0.05f, 0.80f}, 0.02f, 2);
     static auto streakMesh = Mesh::CreateRoundedBox({0.50f, 0.012f, 0.05f}, 0.005f, 1);
-    GameObject* sheet = Piece(&tile->transform(), "Ice", sheetMesh, IceMaterial(), {0, 0.49f, 0});
+    GameObject* sheet = MakePiece(&tile->transform(), "Ice", sheetMesh, IceMaterial(), {0, 0.49f, 0});
     static auto streakMat = [] {
         auto m = std::make_shared<Material>(Color{0.95f, 0.99f, 1.0f, 0.85f});
         m->lit = false;
@@ -83,7 +72,7 @@ GameObject* BuildSlide(BuiltBoard& board, const Cell& cell) {
     }();
     const float offsets[] = {-0.22f, 0.02f, 0.24f};
     for (int i = 0; i < 3; ++i) {
-        GameObject* s = Piece(&sheet->transform(), "Streak", streakMesh, streakMat,
+        GameObject* s = MakePiece(&sheet->transform(), "Streak", streakMesh, streakMat,
                               {offsets[i] * 0.4f, 0.03f, offsets[i]});
         s->transform().SetLocalRotation(Quaternion::Euler(0, 35, 0));
     }

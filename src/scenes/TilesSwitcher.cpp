@@ -24,17 +24,6 @@ namespace {
 
 constexpr Color kSwitcherTone{0.97f, 0.80f, 0.45f};
 
-GameObject* Decor(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
-                  Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(SharedMaterial(c));
-    return go;
-}
-
 GameObject* BuildSwitcher(BuiltBoard& board, const Cell& cell) {
     // The field object moves; the body with the collider and the tile sits on it.
     GameObject* field = GameObject::Create("Switcher");
@@ -60,12 +49,12 @@ GameObject* BuildSwitcher(BuiltBoard& board, const Cell& cell) {
     static auto plate = Mesh::CreateCylinder(0.36f, 0.04f, 28);
     static auto ring = Mesh::CreateTorus(0.25f, 0.045f, 28, 8);
     static auto head = Mesh::CreateCone(0.11f, 0.2f, 12);
-    Decor(&dial->transform(), "Plate", plate, Color::Lerp(kSwitcherTone, Color::white(), 0.45f),
+    MakePiece(&dial->transform(), "Plate", plate, Color::Lerp(kSwitcherTone, Color::white(), 0.45f),
           {0, 0, 0});
-    Decor(&dial->transform(), "Ring", ring, {0.92f, 0.58f, 0.30f}, {0, 0.04f, 0});
+    MakePiece(&dial->transform(), "Ring", ring, {0.92f, 0.58f, 0.30f}, {0, 0.04f, 0});
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? 1.0f : -1.0f;
-        GameObject* h = Decor(&dial->transform(), i == 0 ? "ArrowA" : "ArrowB", head,
+        GameObject* h = MakePiece(&dial->transform(), i == 0 ? "ArrowA" : "ArrowB", head,
                               {0.92f, 0.58f, 0.30f}, {0.25f * side, 0.05f, 0});
         // Lying flat, pointing along the ring: +z on one side, -z on the other.
         h->transform().SetLocalRotation(Quaternion::Euler(90.0f * side, 0, 0));

@@ -41,17 +41,6 @@ bool DropsIn(const Cell* cell) {
     return it != cell->params.end() && (it->second == "yes" || it->second == "true");
 }
 
-GameObject* Decor(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
-                  Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(SharedMaterial(c));
-    return go;
-}
-
 // The token of the trampoline family, if the game has one.
 const TileKind* TrampolineKind() {
     for (const TileKind& k : TileKindList())
@@ -108,11 +97,11 @@ void IndicatorSide(Transform* indicator, Vector3 side, LineRenderer* path, Trans
 
     static auto plate = Mesh::CreateRoundedBox({0.34f, 0.34f, 0.03f}, 0.015f, 2);
     const Quaternion facing = Quaternion::FromToRotation(Vector3::back(), side);
-    GameObject* calm = Decor(&go->transform(), "SideCalm", plate,
+    GameObject* calm = MakePiece(&go->transform(), "SideCalm", plate,
                              Color::Lerp(kBlockTone, Color::white(), 0.35f), side * 0.44f);
     calm->transform().SetLocalRotation(facing);
     GameObject* lit =
-        Decor(&go->transform(), "SideLit", plate, {1.0f, 0.93f, 0.70f}, side * 0.445f);
+        MakePiece(&go->transform(), "SideLit", plate, {1.0f, 0.93f, 0.70f}, side * 0.445f);
     lit->transform().SetLocalRotation(facing);
     auto* litRenderer = lit->GetComponent<MeshRenderer>();
     auto glow = std::make_shared<Material>(Color{1.0f, 0.93f, 0.70f});
@@ -138,8 +127,8 @@ GameObject* BuildTerraformer(BuiltBoard& board, const Cell& cell) {
     // The look comes first: the splash takes its colour from the first child's renderer.
     static auto heavy = Mesh::CreateRoundedBox({0.86f, 0.86f, 0.86f}, 0.12f, 3);
     static auto band = Mesh::CreateRoundedBox({0.90f, 0.16f, 0.90f}, 0.05f, 2);
-    GameObject* look = Decor(&block->transform(), "TerraformerLook", heavy, kBlockTone, {0, 0, 0});
-    Decor(&look->transform(), "Grass", band, kBandTone, {0, 0.37f, 0});
+    GameObject* look = MakePiece(&block->transform(), "TerraformerLook", heavy, kBlockTone, {0, 0, 0});
+    MakePiece(&look->transform(), "Grass", band, kBandTone, {0, 0.37f, 0});
 
     GameObject* volume = GameObject::Create("TerraformerTrigger");
     volume->SetLayer(kLayerTrigger);
@@ -168,9 +157,9 @@ GameObject* BuildTerraformer(BuiltBoard& board, const Cell& cell) {
     static auto ring = Mesh::CreateTorus(0.26f, 0.04f, 24, 6);
     static auto dot = Mesh::CreateCylinder(0.09f, 0.02f, 16);
     GameObject* markRing =
-        Decor(&marker->transform(), "MarkerRing", ring, kPathTone, {0, 0.04f, 0});
+        MakePiece(&marker->transform(), "MarkerRing", ring, kPathTone, {0, 0.04f, 0});
     (void)markRing;
-    Decor(&marker->transform(), "MarkerDot", dot, kPathTone, {0, 0.03f, 0});
+    MakePiece(&marker->transform(), "MarkerDot", dot, kPathTone, {0, 0.03f, 0});
     marker->SetActive(false);
     const Vector3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const Vector3& s : sides)

@@ -29,17 +29,6 @@ int StrengthOf(const Cell* cell) {
     return it == cell->params.end() ? 2 : std::stoi(it->second);
 }
 
-GameObject* Piece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, Color c,
-                  Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(SharedMaterial(c));
-    return go;
-}
-
 GameObject* BuildTrampoline(BuiltBoard& board, const Cell& cell) {
     GameObject* tile = FieldBody(board.board, "Trampolin", cell.x, cell.z,
                                  Color::Lerp(board.fieldColor, kPadTone, 0.3f));
@@ -59,15 +48,15 @@ GameObject* BuildTrampoline(BuiltBoard& board, const Cell& cell) {
     pad->SetLayer(kLayerEffect);
     pad->transform().SetParent(&tile->transform(), false);
     pad->transform().SetLocalPosition({0, 0.62f, 0});
-    Piece(&pad->transform(), "PadTop", padMesh, kPadTone, {0, 0, 0});
+    MakePiece(&pad->transform(), "PadTop", padMesh, kPadTone, {0, 0, 0});
     const int stripes = std::min(t->strength, 4);
     for (int i = 0; i < stripes; ++i)
-        Piece(&pad->transform(), "Stripe", stripeMesh, {0.98f, 0.98f, 0.94f},
+        MakePiece(&pad->transform(), "Stripe", stripeMesh, {0.98f, 0.98f, 0.94f},
               {0, 0.06f, (i - (stripes - 1) * 0.5f) * 0.14f});
     for (int i = 0; i < 4; ++i) {
         const float sx = (i & 1) ? 0.26f : -0.26f, sz = (i & 2) ? 0.26f : -0.26f;
         for (int k = 0; k < 2; ++k)
-            Piece(&tile->transform(), "Coil", coilMesh, {0.82f, 0.84f, 0.88f},
+            MakePiece(&tile->transform(), "Coil", coilMesh, {0.82f, 0.84f, 0.88f},
                   {sx, 0.515f + 0.05f * float(k), sz});
     }
     auto* anim = tile->AddComponent<Animator>();

@@ -66,17 +66,6 @@ bool CheckSkill(const LevelData&, const Cell& cell, std::string& reason) {
     return true;
 }
 
-GameObject* Piece(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> mat, Vector3 localPos) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(kLayerEffect);
-    go->transform().SetParent(parent, false);
-    go->transform().SetLocalPosition(localPos);
-    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<MeshRenderer>(std::move(mat));
-    return go;
-}
-
 std::shared_ptr<Material> Glowing(Color c, float glow) {
     auto m = std::make_shared<Material>(c);
     m->emission = {c.r * glow, c.g * glow, c.b * glow};
@@ -108,8 +97,8 @@ GameObject* Shrine(Transform* parent, const char* name, Color tone) {
     root->transform().SetParent(parent, false);
     for (int i = 0; i < 4; ++i) {
         const float sx = (i & 1) ? 0.40f : -0.40f, sz = (i & 2) ? 0.40f : -0.40f;
-        Piece(&root->transform(), "Pillar", pillar, SharedMaterial(tone), {sx, 1.05f, sz});
-        Piece(&root->transform(), "PillarCap", cap, SharedMaterial(Color::Lerp(tone, kGold, 0.5f)),
+        MakePiece(&root->transform(), "Pillar", pillar, SharedMaterial(tone), {sx, 1.05f, sz});
+        MakePiece(&root->transform(), "PillarCap", cap, SharedMaterial(Color::Lerp(tone, kGold, 0.5f)),
               {sx, 1.62f, sz});
     }
     return root;
@@ -138,7 +127,7 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
 
     // Inlay on the tile.
     static auto inlay = Mesh::CreateCylinder(0.34f, 0.05f, 24);
-    Piece(t, "UpgradeInlay", inlay, Glowing(kShrineTone, 0.15f), {0, 0.475f, 0});
+    MakePiece(t, "UpgradeInlay", inlay, Glowing(kShrineTone, 0.15f), {0, 0.475f, 0});
 
     // The charged shrine: pillars, a floating ring and its motes.
     GameObject* shrine = Shrine(t, "UpgradeShrine", kShrineTone);
@@ -146,7 +135,7 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
     ring->SetLayer(kLayerEffect);
     ring->transform().SetParent(&shrine->transform(), false);
     static auto ringMesh = Mesh::CreateTorus(0.52f, 0.045f, 32, 8);
-    Piece(&ring->transform(), "Ring", ringMesh, Glowing(kGold, 0.35f), {0, 1.75f, 0});
+    MakePiece(&ring->transform(), "Ring", ringMesh, Glowing(kGold, 0.35f), {0, 1.75f, 0});
     ParticleSystem* motes = Effect(&ring->transform(), "ShrineMotes", {0, 1.2f, 0});
     motes->playOnAwake = true;
     motes->looping = true;
@@ -182,9 +171,9 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
 
     // The skill's gem: grey while dormant, gold and turning once owned.
     static auto gem = Mesh::CreateSphere(0.16f, 6, 8);
-    GameObject* dormantGem = Piece(t, "GemDormant", gem, SharedMaterial(kDormant), {0, 0.62f, 0});
+    GameObject* dormantGem = MakePiece(t, "GemDormant", gem, SharedMaterial(kDormant), {0, 0.62f, 0});
     dormantGem->transform().SetLocalScale({1, 0.6f, 1});
-    GameObject* activeGem = Piece(t, "GemActive", gem, Glowing(kGold, 0.5f), {0, 0.62f, 0});
+    GameObject* activeGem = MakePiece(t, "GemActive", gem, Glowing(kGold, 0.5f), {0, 0.62f, 0});
     activeGem->transform().SetLocalScale({1, 0.6f, 1});
     activeGem->SetActive(false);
     up->inactiveCubes = {shrine, dormantGem};
@@ -225,7 +214,7 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
     for (int i = 0; i < 8; ++i) {
         const Vector3 p{(i & 1) ? 0.2f : -0.2f, (i & 2) ? 0.2f : -0.2f, (i & 4) ? 0.2f : -0.2f};
         GameObject* piece =
-            Piece(&mimic->transform(), "MimicPiece", pieceMesh, SharedMaterial(kCharacterColor), p);
+            MakePiece(&mimic->transform(), "MimicPiece", pieceMesh, SharedMaterial(kCharacterColor), p);
         auto* rb = piece->AddComponent<Rigidbody>();
         rb->SetUseGravity(false);
         rb->SetMass(0.2f);
@@ -236,7 +225,7 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
     pointer->transform().SetParent(&mimic->transform(), false);
     pointer->transform().SetLocalPosition({0, 1.0f, 0});
     GameObject* halo =
-        Piece(&mimic->transform(), "Halo", ringMesh, Glowing(kGold, 0.6f), {0, 0, 0});
+        MakePiece(&mimic->transform(), "Halo", ringMesh, Glowing(kGold, 0.6f), {0, 0, 0});
     halo->transform().SetLocalScale(Vector3::zero());
     auto* figure = mimic->AddComponent<ScatteredPlayerController>();
     figure->_initForcePower = 3.0f;
@@ -261,8 +250,8 @@ GameObject* BuildGated(BuiltBoard& board, const Cell& cell) {
     dormant->transform().SetPosition({float(cell.x), 0.0f, float(cell.z)});
     static auto outline = Mesh::CreateRoundedBox({0.90f, 0.06f, 0.90f}, 0.025f, 2);
     static auto dot = Mesh::CreateSphere(0.07f, 4, 6);
-    Piece(&dormant->transform(), "Outline", outline, Faint(kShrineTone, 0.35f), {0, 0.44f, 0});
-    Piece(&dormant->transform(), "SkillMark", dot, Faint(kGold, 0.6f), {0, 0.5f, 0});
+    MakePiece(&dormant->transform(), "Outline", outline, Faint(kShrineTone, 0.35f), {0, 0.44f, 0});
+    MakePiece(&dormant->transform(), "SkillMark", dot, Faint(kGold, 0.6f), {0, 0.5f, 0});
 
     GameObject* field = FieldBody(board.board, "SkillField", cell.x, cell.z,
                                   Color::Lerp(board.fieldColor, kShrineTone, 0.25f));
