@@ -1,6 +1,7 @@
 #include "scenes/LevelFile.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -41,17 +42,8 @@ std::vector<Word> SplitWords(const std::string& line) {
     return words;
 }
 
-bool ToInt(const std::string& s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ToFloat(const std::string& s, float& out) {
-    std::istringstream in(s);
-    in.imbue(std::locale::classic());
-    in >> out;
-    return in && in.peek() == std::char_traits<char>::eof();
-}
+bool ToInt(const std::string& s, int& out) { return ParseWhole(s, out); }
+bool ToFloat(const std::string& s, float& out) { return ParseNumber(s, out); }
 
 class Parser {
   public:
@@ -277,6 +269,37 @@ class Parser {
 };
 
 }  // namespace
+
+bool ParseWhole(const std::string& text, int& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && p == text.data() + text.size();
+}
+
+bool ParseNumber(const std::string& text, float& out) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float v = 0;
+    in >> v;
+    if (!in || in.peek() != std::char_traits<char>::eof() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseYesNo(const std::string& text, bool& out) {
+    if (text == "yes" || text == "true") return out = true, true;
+    if (text == "no" || text == "false") return out = false, true;
+    return false;
+}
+
+const std::string* Cell::Param(const std::string& key) const {
+    auto it = params.find(key);
+    return it == params.end() ? nullptr : &it->second;
+}
+
+std::string Cell::ParamOr(const std::string& key, const std::string& fallback) const {
+    const std::string* v = Param(key);
+    return v ? *v : fallback;
+}
 
 const Cell* LevelData::CellAt(int x, int z) const {
     for (const Cell& c : cells)

@@ -26,7 +26,16 @@ struct Cell {
     std::string token;  // as written
     int line = 0, column = 0;
     std::map<std::string, std::string> params;  // from "at X Z key=value …" lines
+
+    // The setting `key`, or nullptr / `fallback` when the file gives none.
+    const std::string* Param(const std::string& key) const;
+    std::string ParamOr(const std::string& key, const std::string& fallback = {}) const;
 };
+
+// Setting values, for tiles reading their `at` settings: the whole text must be the value.
+bool ParseWhole(const std::string& text, int& out);
+bool ParseNumber(const std::string& text, float& out);  // finite, '.' as decimal point
+bool ParseYesNo(const std::string& text, bool& out);    // yes/true or no/false
 
 struct LevelCamera {
     float yaw = 45.0f;    // degrees about the vertical axis; 45 looks along +z-x

@@ -34,11 +34,6 @@ constexpr Color kBarTone{0.70f, 0.56f, 0.62f};
 // The trigger's volume reaches the centres of the eight fields around it.
 constexpr float kTriggerReach = 1.1f;
 
-std::string Param(const Cell& c, const char* key, const std::string& fallback = {}) {
-    auto it = c.params.find(key);
-    return it == c.params.end() ? fallback : it->second;
-}
-
 bool ParsePos(const std::string& s, int& x, int& z) {
     const size_t comma = s.find(',');
     if (comma == std::string::npos) return false;
@@ -54,7 +49,7 @@ bool ParsePos(const std::string& s, int& x, int& z) {
 
 bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
     int tx = 0, tz = 0;
-    const std::string trigger = Param(cell, "trigger");
+    const std::string trigger = cell.ParamOr("trigger");
     if (!ParsePos(trigger, tx, tz)) {
         reason = trigger.empty() ? "'Gg' needs trigger=X,Z"
                                  : "trigger must be X,Z, not '" + trigger + "'";
@@ -65,15 +60,15 @@ bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
         reason = "no gate trigger 'Gt' at " + trigger;
         return false;
     }
-    const std::string side = Param(cell, "side", "any");
+    const std::string side = cell.ParamOr("side", "any");
     if (side != "any" && side != "top" && side != "bottom" && side != "left" && side != "right") {
         reason = "side must be top, bottom, left, right or any, not '" + side + "'";
         return false;
     }
     if (side != "any")
         for (const Cell& c : level.cells)
-            if (&c != &cell && c.token == "Gg" && Param(c, "trigger") == trigger &&
-                Param(c, "side", "any") == side) {
+            if (&c != &cell && c.token == "Gg" && c.ParamOr("trigger") == trigger &&
+                c.ParamOr("side", "any") == side) {
                 reason =
                     "the trigger at " + trigger + " has a second gate on its " + side + " side";
                 return false;
@@ -82,7 +77,7 @@ bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
 }
 
 bool CheckGateField(const LevelData&, const Cell& cell, std::string& reason) {
-    const std::string a = Param(cell, "answer", "no");
+    const std::string a = cell.ParamOr("answer", "no");
     if (a != "yes" && a != "no") {
         reason = "answer must be yes or no, not '" + a + "'";
         return false;
@@ -134,7 +129,7 @@ GameObject* BuildGate(BuiltBoard& board, const Cell& cell) {
         MakePiece(&bars->transform(), "Bar", bar, kBarTone, {-0.27f + 0.18f * i, 0, 0});
     // Bars across the way the gate faces: turn the gate along its trigger's axis.
     int tx = 0, tz = 0;
-    if (ParsePos(Param(cell, "trigger"), tx, tz) && tx != cell.x && tz == cell.z)
+    if (ParsePos(cell.ParamOr("trigger"), tx, tz) && tx != cell.x && tz == cell.z)
         gate->transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
     auto* anim = gate->AddComponent<Animator>();
     anim->SetRuntimeController("gate/Gate");
@@ -146,7 +141,7 @@ GameObject* BuildGateField(BuiltBoard& board, const Cell& cell) {
                                   Color::Lerp(board.fieldColor, kGateTone, 0.3f));
     field->tag = "GateCube";
     auto* g = field->AddComponent<Gate02Control>();
-    g->wasActivated = Param(cell, "answer", "no") == "yes";
+    g->wasActivated = cell.ParamOr("answer", "no") == "yes";
     static auto glowMesh = Mesh::CreateCylinder(0.36f, 0.03f, 24);
     GameObject* glow = MakePiece(&field->transform(), "Glow", glowMesh, kGateTone, {0, 0.48f, 0});
     glow->GetComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>(kGateTone);
@@ -172,13 +167,13 @@ void LinkGates(BuiltBoard& board) {
     for (const Cell& c : board.level->cells) {
         if (c.token != "Gg") continue;
         int tx = 0, tz = 0;
-        if (!ParsePos(Param(c, "trigger"), tx, tz)) continue;
+        if (!ParsePos(c.ParamOr("trigger"), tx, tz)) continue;
         GameObject* tf = board.At(tx, tz);
         GameObject* gf = board.At(c.x, c.z);
         auto* control = tf ? tf->GetComponentInChildren<GateControl>(true) : nullptr;
         Transform* gate = gf ? gf->transform().Find("Gate") : nullptr;
         if (!control || !gate) continue;
-        const std::string side = Param(c, "side", "any");
+        const std::string side = c.ParamOr("side", "any");
         GameObject* g = gate->gameObject();
         if (side == "top")
             control->gateToTheTop = g;
@@ -227,8 +222,8 @@ void GateMoved(SolverWorld& w, int fromX, int fromZ) {
                                                   : "";
         const std::string key = std::to_string(t.x) + "," + std::to_string(t.z);
         for (const Cell& g : w.level->cells) {
-            if (g.token != "Gg" || Param(g, "trigger") != key) continue;
-            const std::string s = Param(g, "side", "any");
+            if (g.token != "Gg" || g.ParamOr("trigger") != key) continue;
+            const std::string s = g.ParamOr("side", "any");
             if (s == "any" || s == name)
                 open.insert(std::to_string(g.x) + "," + std::to_string(g.z));
         }

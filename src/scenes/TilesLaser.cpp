@@ -59,33 +59,6 @@ constexpr float kPlayerHalf = 0.4f;
 
 // ---------------------------------------------------------------- settings
 
-bool ParseNumber(const std::string& text, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(text, &used);
-        return used == text.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
-bool ParseWhole(const std::string& text, int& out) {
-    try {
-        size_t used = 0;
-        out = std::stoi(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
-}
-bool ParseYesNo(const std::string& text, bool& out) {
-    if (text == "yes" || text == "true") return out = true, true;
-    if (text == "no" || text == "false") return out = false, true;
-    return false;
-}
-const std::string* Param(const Cell& c, const char* key) {
-    auto it = c.params.find(key);
-    return it == c.params.end() ? nullptr : &it->second;
-}
 
 struct TurretSettings {
     int step = 90;
@@ -95,10 +68,10 @@ struct TurretSettings {
 };
 TurretSettings TurretOf(const Cell& c) {
     TurretSettings s;
-    if (auto* v = Param(c, "step")) ParseWhole(*v, s.step);
-    if (auto* v = Param(c, "angle")) ParseWhole(*v, s.angle);
-    if (auto* v = Param(c, "range")) ParseNumber(*v, s.range);
-    if (auto* v = Param(c, "duration")) ParseNumber(*v, s.duration);
+    if (auto* v = c.Param("step")) ParseWhole(*v, s.step);
+    if (auto* v = c.Param("angle")) ParseWhole(*v, s.angle);
+    if (auto* v = c.Param("range")) ParseNumber(*v, s.range);
+    if (auto* v = c.Param("duration")) ParseNumber(*v, s.duration);
     return s;
 }
 
@@ -116,9 +89,9 @@ bool ParseDir(const std::string& v, int& dx, int& dz) {
 }
 BarrierSettings BarrierOf(const Cell& c) {
     BarrierSettings s;
-    if (auto* v = Param(c, "dir")) ParseDir(*v, s.dx, s.dz);
-    if (auto* v = Param(c, "range")) ParseNumber(*v, s.range);
-    if (auto* v = Param(c, "active")) ParseYesNo(*v, s.active);
+    if (auto* v = c.Param("dir")) ParseDir(*v, s.dx, s.dz);
+    if (auto* v = c.Param("range")) ParseNumber(*v, s.range);
+    if (auto* v = c.Param("active")) ParseYesNo(*v, s.active);
     return s;
 }
 
@@ -329,12 +302,12 @@ void LinkLasers(BuiltBoard& built) {
         Transform* w = field->transform().Find("Wall");
         if (!w) continue;
         auto* wall = w->gameObject()->AddComponent<Wall>();
-        if (auto* v = Param(*cell, "id")) ParseWhole(*v, wall->wall_ID);
-        if (auto* v = Param(*cell, "persistent")) ParseYesNo(*v, wall->isPersistant);
+        if (auto* v = cell->Param("id")) ParseWhole(*v, wall->wall_ID);
+        if (auto* v = cell->Param("persistent")) ParseYesNo(*v, wall->isPersistant);
         wall->_as = w->gameObject()->GetComponent<AudioSource>();
         wall->_shatter = AudioLibrary::Load(sounds::kBurn);
         bool drop = false;
-        if (auto* v = Param(*cell, "drop")) ParseYesNo(*v, drop);
+        if (auto* v = cell->Param("drop")) ParseYesNo(*v, drop);
         if (drop) {
             auto* dropIn = w->gameObject()->AddComponent<WallController>();
             if (Transform* shimmer = w->Find("Laser")) {
@@ -442,19 +415,19 @@ SolverOutcome WatchBarriers(SolverWorld& w, bool) {
 bool CheckTurret(const LevelData&, const Cell& c, std::string& reason) {
     int i;
     float f;
-    if (auto* v = Param(c, "step"); v && (!ParseWhole(*v, i) || i == 0 || i < -180 || i > 180)) {
+    if (auto* v = c.Param("step"); v && (!ParseWhole(*v, i) || i == 0 || i < -180 || i > 180)) {
         reason = "step is a whole number of degrees from -180 to 180, not 0";
         return false;
     }
-    if (auto* v = Param(c, "angle"); v && !ParseWhole(*v, i)) {
+    if (auto* v = c.Param("angle"); v && !ParseWhole(*v, i)) {
         reason = "angle is a whole number of degrees";
         return false;
     }
-    if (auto* v = Param(c, "range"); v && (!ParseNumber(*v, f) || f <= 0 || f > 64)) {
+    if (auto* v = c.Param("range"); v && (!ParseNumber(*v, f) || f <= 0 || f > 64)) {
         reason = "range is a number above 0, at most 64";
         return false;
     }
-    if (auto* v = Param(c, "duration"); v && (!ParseNumber(*v, f) || f <= 0 || f > 5)) {
+    if (auto* v = c.Param("duration"); v && (!ParseNumber(*v, f) || f <= 0 || f > 5)) {
         reason = "duration is a number of seconds above 0, at most 5";
         return false;
     }
@@ -465,15 +438,15 @@ bool CheckBarrier(const LevelData&, const Cell& c, std::string& reason) {
     int dx, dz;
     float f;
     bool b;
-    if (auto* v = Param(c, "dir"); v && !ParseDir(*v, dx, dz)) {
+    if (auto* v = c.Param("dir"); v && !ParseDir(*v, dx, dz)) {
         reason = "dir is +x, -x, +z or -z";
         return false;
     }
-    if (auto* v = Param(c, "range"); v && (!ParseNumber(*v, f) || f <= 0 || f > 64)) {
+    if (auto* v = c.Param("range"); v && (!ParseNumber(*v, f) || f <= 0 || f > 64)) {
         reason = "range is a number above 0, at most 64";
         return false;
     }
-    if (auto* v = Param(c, "active"); v && !ParseYesNo(*v, b)) {
+    if (auto* v = c.Param("active"); v && !ParseYesNo(*v, b)) {
         reason = "active is yes or no";
         return false;
     }
@@ -483,25 +456,25 @@ bool CheckBarrier(const LevelData&, const Cell& c, std::string& reason) {
 bool CheckWall(const LevelData& level, const Cell& c, std::string& reason) {
     int id = 0;
     bool b;
-    if (auto* v = Param(c, "id"); v && (!ParseWhole(*v, id) || id < 0)) {
+    if (auto* v = c.Param("id"); v && (!ParseWhole(*v, id) || id < 0)) {
         reason = "id is a whole number, 0 or more";
         return false;
     }
-    if (auto* v = Param(c, "persistent"); v && !ParseYesNo(*v, b)) {
+    if (auto* v = c.Param("persistent"); v && !ParseYesNo(*v, b)) {
         reason = "persistent is yes or no";
         return false;
     }
-    if (auto* v = Param(c, "drop"); v && !ParseYesNo(*v, b)) {
+    if (auto* v = c.Param("drop"); v && !ParseYesNo(*v, b)) {
         reason = "drop is yes or no";
         return false;
     }
-    if (auto* v = Param(c, "persistent"); v && ParseYesNo(*v, b) && b) {
+    if (auto* v = c.Param("persistent"); v && ParseYesNo(*v, b) && b) {
         for (const Cell& o : level.cells) {
             if (&o == &c || o.token != "W") continue;
-            auto* ov = Param(o, "persistent");
+            auto* ov = o.Param("persistent");
             bool ob = false;
             int oid = 0;
-            if (auto* i = Param(o, "id")) ParseWhole(*i, oid);
+            if (auto* i = o.Param("id")) ParseWhole(*i, oid);
             if (ov && ParseYesNo(*ov, ob) && ob && oid == id) {
                 reason = "persistent walls need ids of their own (" + std::to_string(id) + " is taken)";
                 return false;

@@ -32,11 +32,6 @@ constexpr Color kTrapTone{0.93f, 0.82f, 0.62f};  // sand
 constexpr Color kStone{0.66f, 0.60f, 0.56f};
 constexpr int kMaxStones = 12;
 
-std::string Param(const Cell& c, const char* key) {
-    auto it = c.params.find(key);
-    return it == c.params.end() ? std::string() : it->second;
-}
-
 // "a,b,c" (or "a,b") into floats; false unless exactly `n` numbers.
 bool Numbers(const std::string& s, size_t n, std::vector<float>& out) {
     out.clear();
@@ -63,7 +58,7 @@ struct TrapSettings {
 
 bool Read(const Cell& cell, TrapSettings& s, std::string& reason) {
     std::vector<float> v;
-    if (std::string c = Param(cell, "count"); !c.empty()) {
+    if (std::string c = cell.ParamOr("count"); !c.empty()) {
         if (!Numbers(c, 1, v) || v[0] != static_cast<int>(v[0]) || v[0] < 1 || v[0] > kMaxStones) {
             reason = "count must be a whole number from 1 to 12, not '" + c + "'";
             return false;
@@ -71,7 +66,7 @@ bool Read(const Cell& cell, TrapSettings& s, std::string& reason) {
         s.count = static_cast<int>(v[0]);
     }
     for (const char* key : {"min", "max"}) {
-        std::string c = Param(cell, key);
+        std::string c = cell.ParamOr(key);
         if (c.empty()) continue;
         if (!Numbers(c, 3, v)) {
             reason = std::string(key) + " must be X,Y,Z, not '" + c + "'";
@@ -83,14 +78,14 @@ bool Read(const Cell& cell, TrapSettings& s, std::string& reason) {
         reason = "min must not be above max on any axis";
         return false;
     }
-    if (std::string c = Param(cell, "lifetime"); !c.empty()) {
+    if (std::string c = cell.ParamOr("lifetime"); !c.empty()) {
         if (!Numbers(c, 1, v) || v[0] < 0 || v[0] > 60) {
             reason = "lifetime must be seconds from 0 to 60, not '" + c + "'";
             return false;
         }
         s.lifetime = v[0];
     }
-    if (std::string c = Param(cell, "shake"); !c.empty()) {
+    if (std::string c = cell.ParamOr("shake"); !c.empty()) {
         if (!Numbers(c, 2, v) || v[0] < 0 || v[0] > 10 || v[1] < 0 || v[1] > 5) {
             reason = "shake must be SECONDS,POWER (0-10, 0-5), not '" + c + "'";
             return false;

@@ -50,23 +50,9 @@ bool IsName(const std::string& s) {
     return true;
 }
 
-bool ParseNumber(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
-}
-
-std::string Param(const Cell& c, const char* key, const std::string& fallback = {}) {
-    auto it = c.params.find(key);
-    return it == c.params.end() ? fallback : it->second;
-}
 
 bool CheckTrigger(const LevelData& level, const Cell& cell, std::string& reason) {
-    const std::string groups = Param(cell, "groups");
+    const std::string groups = cell.ParamOr("groups");
     if (groups.empty()) {
         reason = "'Wi' needs groups=NAME[,NAME…]";
         return false;
@@ -78,13 +64,13 @@ bool CheckTrigger(const LevelData& level, const Cell& cell, std::string& reason)
         }
         bool found = false;
         for (const Cell& c : level.cells)
-            found = found || (c.token == "Wf" && Param(c, "group") == g);
+            found = found || (c.token == "Wf" && c.ParamOr("group") == g);
         if (!found) {
             reason = "no 'Wf' field belongs to group '" + g + "'";
             return false;
         }
     }
-    const std::string save = Param(cell, "save");
+    const std::string save = cell.ParamOr("save");
     float v = 0;
     if (!save.empty() && (!ParseNumber(save, v) || v < 0 || v != static_cast<int>(v))) {
         reason = "save must be a whole number, 0 or more, not '" + save + "'";
@@ -94,7 +80,7 @@ bool CheckTrigger(const LevelData& level, const Cell& cell, std::string& reason)
 }
 
 bool CheckWarpField(const LevelData& level, const Cell& cell, std::string& reason) {
-    const std::string group = Param(cell, "group");
+    const std::string group = cell.ParamOr("group");
     if (!IsName(group)) {
         reason = group.empty() ? "'Wf' needs group=NAME" : "bad group name '" + group + "'";
         return false;
@@ -102,13 +88,13 @@ bool CheckWarpField(const LevelData& level, const Cell& cell, std::string& reaso
     bool called = false;
     for (const Cell& c : level.cells)
         if (c.token == "Wi")
-            for (const std::string& g : SplitList(Param(c, "groups")))
+            for (const std::string& g : SplitList(c.ParamOr("groups")))
                 called = called || g == group;
     if (!called) {
         reason = "no 'Wi' trigger brings in group '" + group + "'";
         return false;
     }
-    const std::string h = Param(cell, "height");
+    const std::string h = cell.ParamOr("height");
     float v = 0;
     if (!h.empty() && (!ParseNumber(h, v) || v < 2 || v > 30)) {
         reason = "height must be a number from 2 to 30, not '" + h + "'";
@@ -149,7 +135,7 @@ GameObject* BuildTrigger(BuiltBoard& board, const Cell& cell) {
     volume->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateBox({0.9f, 1.0f, 0.9f});
     volume->AddComponent<MeshRenderer>(SharedMaterial(kWarpTone));
     auto* warp = volume->AddComponent<WarpInTrigger>();
-    const std::string save = Param(cell, "save");
+    const std::string save = cell.ParamOr("save");
     if (!save.empty()) {
         warp->isSavepoint = true;
         warp->savepointState = std::stoi(save);
@@ -159,8 +145,8 @@ GameObject* BuildTrigger(BuiltBoard& board, const Cell& cell) {
 
 GameObject* BuildWarpField(BuiltBoard& board, const Cell& cell) {
     float height = kDefaultHeight;
-    if (const std::string h = Param(cell, "height"); !h.empty()) ParseNumber(h, height);
-    Transform* group = GroupObject(board, Param(cell, "group"));
+    if (const std::string h = cell.ParamOr("height"); !h.empty()) ParseNumber(h, height);
+    Transform* group = GroupObject(board, cell.ParamOr("group"));
     GameObject* field = MakeField(group, cell.x, cell.z, board.fieldColor);
     field->name = "WarpField";
     field->transform().SetPosition({float(cell.x), height, float(cell.z)});
@@ -233,7 +219,7 @@ void LinkWarps(BuiltBoard& board) {
         GameObject* field = board.At(c.x, c.z);
         auto* warp = field ? field->GetComponentInChildren<WarpInTrigger>(true) : nullptr;
         if (!warp) continue;
-        for (const std::string& g : SplitList(Param(c, "groups")))
+        for (const std::string& g : SplitList(c.ParamOr("groups")))
             warp->ToWarpIn.push_back(GroupObject(board, g));
     }
 }
@@ -259,7 +245,7 @@ void RegisterWarpTiles() {
     trigger.land = [](SolverWorld& w, int, int) {
         std::set<std::string> arrived = Arrived(w);
         if (const Cell* c = w.Params(w.x, w.z))
-            for (const std::string& g : SplitList(Param(*c, "groups"))) arrived.insert(g);
+            for (const std::string& g : SplitList(c->ParamOr("groups"))) arrived.insert(g);
         std::string s;
         for (const std::string& g : arrived) s += g + ",";
         w.state["warp"] = s;
@@ -277,7 +263,7 @@ void RegisterWarpTiles() {
     field.land = [](SolverWorld& w, int, int) {
         const Cell* c = w.Params(w.x, w.z);
         // Still hovering: there is no ground ahead, and the step is refused.
-        return c && Arrived(w).count(Param(*c, "group")) ? SolverOutcome::Stay
+        return c && Arrived(w).count(c->ParamOr("group")) ? SolverOutcome::Stay
                                                          : SolverOutcome::Refuse;
     };
     RegisterTileKind(std::move(field));
