@@ -15,8 +15,8 @@ namespace zem::app {
 
 namespace {
 bool IsFieldTag(const std::string& tag) {
-    return tag == "RegularField" || tag == "Trampolin" || tag == "ShareCube" ||
-           tag == "GateCube" || tag == "FinalField";
+    return tag == "RegularField" || tag == "Trampolin" || tag == "ShareCube" || tag == "GateCube" ||
+           tag == "FinalField";
 }
 
 void WritePlayer(JsonWriter& j) {

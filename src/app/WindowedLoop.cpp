@@ -54,8 +54,8 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
         std::fprintf(stderr, "zem: cannot open a window: %s (try --headless)\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<Renderer> renderer =
-        Renderer::CreateForCurrentContext(window->drawableWidth(), window->drawableHeight(), &error);
+    std::unique_ptr<Renderer> renderer = Renderer::CreateForCurrentContext(
+        window->drawableWidth(), window->drawableHeight(), &error);
     if (!renderer) {
         std::fprintf(stderr, "zem: cannot start the renderer: %s\n", error.c_str());
         return 1;

@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     if (o.seed)
         Random::InitState(*o.seed);
     else if (!o.headless)
-        Random::InitState(static_cast<uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count()));
+        Random::InitState(
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (!o.lang.empty()) {
         const SystemLanguage lang = Application::LanguageFromLocale(o.lang);
         if (lang == SystemLanguage::Unknown) {

@@ -8,9 +8,13 @@ namespace zem {
 
 ActionManager* ActionManager::instance = nullptr;
 
-void ActionManager::Awake() { instance = this; }
+void ActionManager::Awake() {
+    instance = this;
+}
 
-void ActionManager::Start() { historyStack.clear(); }
+void ActionManager::Start() {
+    historyStack.clear();
+}
 
 void ActionManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -40,7 +44,8 @@ CoroutineHandle ActionManager::StartUndoAnimation(Coroutine&& animation) {
 }
 
 void MoveAction::AppendAction(std::unique_ptr<IAction> action) {
-    if (!appendedActions) appendedActions = std::make_unique<std::vector<std::unique_ptr<IAction>>>();
+    if (!appendedActions)
+        appendedActions = std::make_unique<std::vector<std::unique_ptr<IAction>>>();
     appendedActions->push_back(std::move(action));
 }
 
@@ -50,7 +55,8 @@ namespace {
 Coroutine Glide(Handle<GameObject> go, Vector3 toPos) {
     if (!go) co_return;
     const bool isPlayer = go->CompareTag("PlayerContainer");
-    Handle<TouchControl> touch = isPlayer ? go->GetComponentInChildren<TouchControl>(true) : nullptr;
+    Handle<TouchControl> touch =
+        isPlayer ? go->GetComponentInChildren<TouchControl>(true) : nullptr;
     if (touch) touch->SetGodMode(true);
     const float duration = 0.1f;
     const Vector3 originPos = go->transform().position();

@@ -14,13 +14,13 @@ class AudioSource;
 class AudioClip;
 
 class IAction {
-public:
+  public:
     virtual ~IAction() = default;
     virtual void UndoAction() = 0;
 };
 
 class MoveAction : public IAction {
-public:
+  public:
     // Notified when an entry of the player container is undone.
     static inline Event<> moveUndoDelegate;
 
@@ -40,7 +40,7 @@ public:
 
 // A field object taken away by a field destroyer or a destroyer's laser: undo shows it again.
 class MoveDestroyAction : public IAction {
-public:
+  public:
     explicit MoveDestroyAction(GameObject* destroyed) : destroyedGO(destroyed) {}
     Handle<GameObject> destroyedGO;
     void UndoAction() override {
@@ -49,7 +49,7 @@ public:
 };
 
 class MoveLaserAction : public IAction {
-public:
+  public:
     explicit MoveLaserAction(GameObject* destroyed) : destroyedGO(destroyed) {}
     Handle<GameObject> destroyedGO;
     void UndoAction() override {
@@ -59,7 +59,7 @@ public:
 
 class ActionManager : public Component {
     ZEM_COMPONENT(ActionManager)
-public:
+  public:
     static ActionManager* instance;
     static ActionManager* Get() { return instance; }
 
@@ -77,13 +77,14 @@ public:
 
     ActionManager() = default;
     // The history is per scene and never copied with the component.
-    ActionManager(const ActionManager& other) : Component(other), _as(other._as), _undoSound(other._undoSound) {}
+    ActionManager(const ActionManager& other)
+        : Component(other), _as(other._as), _undoSound(other._undoSound) {}
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::vector<std::unique_ptr<IAction>> historyStack;  // newest at the back
 };
 

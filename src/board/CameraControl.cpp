@@ -15,9 +15,12 @@ namespace zem {
 float CameraControl::CurveValue(Curve c, float t) {
     const float halfPi = Mathf::PI * 0.5f;
     switch (c) {
-        case Curve::EaseIn: return std::sin(t * halfPi);
-        case Curve::EaseOut: return 1.0f - std::cos((1.0f - std::cos(t * halfPi)) * halfPi);
-        case Curve::Linear: break;
+        case Curve::EaseIn:
+            return std::sin(t * halfPi);
+        case Curve::EaseOut:
+            return 1.0f - std::cos((1.0f - std::cos(t * halfPi)) * halfPi);
+        case Curve::Linear:
+            break;
     }
     return t;
 }
@@ -66,20 +69,24 @@ void CameraControl::StartMoveInAnimation() {
     StartCoroutine(MoveCamera(startOffscreenPos, centeredPos, animationTime, Curve::EaseIn));
 }
 
-void CameraControl::FadeBack() { StartMoveOutAnimation(); }
+void CameraControl::FadeBack() {
+    StartMoveOutAnimation();
+}
 
 void CameraControl::StartMoveOutAnimation() {
     if (MusicManagerControl::instance) MusicManagerControl::instance->PlayWooshOut();
     Vector3 p = transform().localPosition();
-    StartCoroutine(MoveCamera(p, p + (endOffscreenPos - centeredPos), 1.1f * animationTime,
-                              Curve::EaseOut));
+    StartCoroutine(
+        MoveCamera(p, p + (endOffscreenPos - centeredPos), 1.1f * animationTime, Curve::EaseOut));
 }
 
 void CameraControl::StartRestartAnimation() {
     if (MusicManagerControl::instance) MusicManagerControl::instance->PlayWooshOut();
 }
 
-void CameraControl::SetBackgroundColor() { SetBackground(Utility::GetColorForStage(ColorCode)); }
+void CameraControl::SetBackgroundColor() {
+    SetBackground(Utility::GetColorForStage(ColorCode));
+}
 
 Coroutine CameraControl::MoveCamera(Vector3 a, Vector3 b, float inTime, Curve curve) {
     transform().SetLocalPosition(a);
@@ -145,11 +152,15 @@ void CamTrigger::OnTriggerEnter(Collider* other) {
 
 LPScreenshake* LPScreenshake::instance = nullptr;
 
-void LPScreenshake::Awake() { instance = this; }
+void LPScreenshake::Awake() {
+    instance = this;
+}
 void LPScreenshake::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
-void LPScreenshake::Start() { origin = transform().localPosition(); }
+void LPScreenshake::Start() {
+    origin = transform().localPosition();
+}
 
 void LPScreenshake::ActivateShakeFor(float seconds, float boost) {
     origin = transform().localPosition();
@@ -167,7 +178,8 @@ void LPScreenshake::Update() {
             }
         };
         Vector2 p = insideUnitCircle();
-        for (int i = 0; i < 10 && Vector2::Distance(p, lastShake) < 0.8f; ++i) p = insideUnitCircle();
+        for (int i = 0; i < 10 && Vector2::Distance(p, lastShake) < 0.8f; ++i)
+            p = insideUnitCircle();
         transform().SetLocalPosition(origin + Vector3(p.x * shakeAmount, 0, p.y * shakeAmount));
         lastShake = p * shakeAmount;
         shakeIt -= Time::deltaTime * decreaseFactor;

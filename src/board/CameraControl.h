@@ -10,7 +10,7 @@ namespace zem {
 
 class CameraControl : public Component {
     ZEM_COMPONENT(CameraControl)
-public:
+  public:
     Vector3 centeredPos;
     Vector3 startOffscreenPos;
     Vector3 endOffscreenPos;
@@ -36,7 +36,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     void SetBackground(Color c);
     Color Background() const;
     Coroutine Fade(Color from, Color to, float duration);
@@ -46,7 +46,7 @@ private:
 // Keeps the player (and optionally a second object) in view.
 class ZemSmoothFollow : public Component {
     ZEM_COMPONENT(ZemSmoothFollow)
-public:
+  public:
     Handle<Transform> target;
     Handle<Transform> secondTarget;
     Vector3 offset;
@@ -67,7 +67,7 @@ public:
 
 class CamTrigger : public Component {
     ZEM_COMPONENT(CamTrigger)
-public:
+  public:
     enum class TriggerMode { FOLLOW_TRIGGER = 0, FOLLOW_PLAYER = 1 };
     Handle<Transform> followTarget;
     Handle<ZemSmoothFollow> followCam;
@@ -78,7 +78,7 @@ public:
 // Jolts the camera in its parent's horizontal plane; shakes add up in time.
 class LPScreenshake : public Component {
     ZEM_COMPONENT(LPScreenshake)
-public:
+  public:
     static LPScreenshake* instance;
     static LPScreenshake* Get() { return instance; }
 
@@ -101,7 +101,7 @@ public:
 // Sways an object slowly about the vertical axis between about -5° and +5°.
 class CamRotator : public Component {
     ZEM_COMPONENT(CamRotator)
-public:
+  public:
     float rotationTarget = 5.0f;
     float rotationSpeed = 1.0f;
     void Start() override;
@@ -111,7 +111,7 @@ public:
 // Stays on the player's ground position, mirroring its height at 0.
 class FollowPlayerController : public Component {
     ZEM_COMPONENT(FollowPlayerController)
-public:
+  public:
     Handle<Transform> Player;
     Vector3 pos;
     void Update() override;

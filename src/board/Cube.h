@@ -10,7 +10,7 @@
 namespace zem {
 
 class Cube : public Component {
-public:
+  public:
     // `player` is the player object; `comingFrom` the container's position before the step
     // that brought the character here. True: the player may swipe again at once. False: the
     // tile has started something and re-enables input itself when it is done.
@@ -24,13 +24,13 @@ public:
 // Fires "MoveOut" on its animator a whole number of seconds (0, 1 or 2) after it starts.
 class CubeAnimationControler : public Component {
     ZEM_COMPONENT(CubeAnimationControler)
-public:
+  public:
     Handle<Animator> anim;
 
     int chosenDelay = -1;  // seconds, drawn when the component starts
     void Start() override;
 
-private:
+  private:
     Coroutine DelayedMoveOut(int seconds);
 };
 

@@ -8,7 +8,8 @@ namespace zem {
 
 namespace {
 const bool kEventsRegistered = [] {
-    AnimationEvents::Register<CubeControl>("FinishMoveAnimation", &CubeControl::FinishMoveAnimation);
+    AnimationEvents::Register<CubeControl>("FinishMoveAnimation",
+                                           &CubeControl::FinishMoveAnimation);
     return true;
 }();
 }  // namespace
@@ -18,7 +19,9 @@ Transform* CubeControl::fieldObject() const {
     return p ? p : &transform();
 }
 
-void CubeControl::Start() { player = GameObject::FindWithTag("Player"); }
+void CubeControl::Start() {
+    player = GameObject::FindWithTag("Player");
+}
 
 void CubeControl::Update() {
     if (isSwitcherAnimationActivated) {
@@ -57,7 +60,8 @@ void CubeControl::RunSwitchPose() {
     field->SetPosition(target);
     if (auto* a = GetComponent<Animator>())
         a->SetBool(switcherAnimationType ? "SwitcherAnimationDown" : "SwitcherAnimationUp", true);
-    Invoke("ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
+    Invoke(
+        "ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
 }
 
 void CubeControl::ResetAnimation() {
@@ -82,7 +86,8 @@ void CubeControl::RunRoll() {
     field->SetPosition(target);
     field->SetRotation(rot);
     if (auto* a = GetComponent<Animator>()) a->SetBool("MoveAnimation", true);
-    Invoke("ResetMoveAnimation", [this] { ResetMoveAnimation(); }, 0.2f);
+    Invoke(
+        "ResetMoveAnimation", [this] { ResetMoveAnimation(); }, 0.2f);
 }
 
 void CubeControl::ResetMoveAnimation() {

@@ -8,7 +8,7 @@ namespace zem {
 
 class CubeControl : public Component {
     ZEM_COMPONENT(CubeControl)
-public:
+  public:
     Handle<GameObject> player;
     bool isSwitcherAnimationActivated = false;
     bool isMoveAnimationActivated = false;
@@ -34,7 +34,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     Transform* fieldObject() const;  // the parent: the object that moves
     void RunSwitchPose();
     void RunRoll();

@@ -20,8 +20,12 @@ namespace zem {
 
 namespace {
 using Mode = GameModeManager::GameMode;
-Mode CurrentMode() { return GameModeManager::Get()->CurrentMode(); }
-int BuildIndex() { return Engine::Get().activeScene().buildIndex; }
+Mode CurrentMode() {
+    return GameModeManager::Get()->CurrentMode();
+}
+int BuildIndex() {
+    return Engine::Get().activeScene().buildIndex;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- StartPointControl
@@ -67,7 +71,8 @@ bool FinalCubeControl::activate(GameObject* _player, Vector3) {
     if (_camAnim) _camAnim->SetTrigger("LevelFinished");
     TriggerAnimation("Activate", true);
     player = _player;
-    Invoke("moveOut", [this] { moveOut(); }, 1.5f);
+    Invoke(
+        "moveOut", [this] { moveOut(); }, 1.5f);
     if (_player)
         if (auto* a = _player->GetComponent<Animator>()) a->SetBool("Finished", true);
 
@@ -81,8 +86,8 @@ bool FinalCubeControl::activate(GameObject* _player, Vector3) {
             g->flush();
         }
     }
-    auto* stars = starConditionManager ? starConditionManager->GetComponent<StarConditionControl>()
-                                       : nullptr;
+    auto* stars =
+        starConditionManager ? starConditionManager->GetComponent<StarConditionControl>() : nullptr;
     if (!stars) return false;
     auto* touch = _player ? _player->GetComponent<TouchControl>() : nullptr;
     const int m = touch ? touch->movesDone : 0;
@@ -98,7 +103,8 @@ bool FinalCubeControl::activate(GameObject* _player, Vector3) {
 
 void FinalCubeControl::moveOut() {
     if (Effect) Effect->Hide();
-    Invoke("loadScene", [this] { loadScene(); }, 0.0f);
+    Invoke(
+        "loadScene", [this] { loadScene(); }, 0.0f);
 }
 
 void FinalCubeControl::loadScene() {
@@ -203,13 +209,17 @@ void FinalCubeEffectTrigger::Hide() {
 
 // ---------------------------------------------------------------- generated boards
 
-void NextLevelControl::Start() { levelGenerator = GameObject::FindWithTag("LevelGenerator"); }
+void NextLevelControl::Start() {
+    levelGenerator = GameObject::FindWithTag("LevelGenerator");
+}
 
 void NextLevelControl::OnCollisionEnter(const Collision& c) {
-    Invoke("loadScene", [this] { loadScene(); }, 2.0f);
+    Invoke(
+        "loadScene", [this] { loadScene(); }, 2.0f);
     if (c.rigidbody) c.rigidbody->SetIsKinematic(true);
     if (c.gameObject)
-        if (auto* a = c.gameObject->GetComponentInChildren<Animator>()) a->SetBool("Finished", true);
+        if (auto* a = c.gameObject->GetComponentInChildren<Animator>())
+            a->SetBool("Finished", true);
     if (levelGenerator)
         if (auto* gen = levelGenerator->GetComponent<LevelGeneratorControl>()) gen->levelFinished();
 }
@@ -220,7 +230,8 @@ void NextLevelControl::loadScene() {
 }
 
 void DeathZoneControl::OnCollisionEnter(const Collision&) {
-    Invoke("reload", [] { Engine::Get().LoadScene(Engine::Get().activeScene().name); }, 0.5f);
+    Invoke(
+        "reload", [] { Engine::Get().LoadScene(Engine::Get().activeScene().name); }, 0.5f);
 }
 
 }  // namespace zem

@@ -19,14 +19,14 @@ class ParticleSystem;
 // Records that the level was entered: ambience, progress marker, last level, play clock.
 class StartPointControl : public Component {
     ZEM_COMPONENT(StartPointControl)
-public:
+  public:
     bool _isUndoSpecial = false;
     void Start() override;
 };
 
 class FinalCubeEffectTrigger : public Component {
     ZEM_COMPONENT(FinalCubeEffectTrigger)
-public:
+  public:
     Handle<GameObject> Effect;
     Handle<LineRenderer> line;
     Handle<GameObject> TriggerObject;
@@ -45,7 +45,7 @@ public:
     void OnTriggerEnter(Collider* other) override;
     void OnTriggerExit(Collider* other) override;
 
-private:
+  private:
     Coroutine StartEffect();
     Coroutine Approach();
     bool approached_ = false;
@@ -53,7 +53,7 @@ private:
 
 class FinalCubeControl : public Cube {
     ZEM_COMPONENT(FinalCubeControl)
-public:
+  public:
     Handle<GameObject> starConditionManager;
     Handle<GameObject> player;
     Handle<FinalCubeEffectTrigger> Effect;
@@ -81,7 +81,7 @@ public:
 // The goal of generated levels: reloads the scene on contact.
 class NextLevelControl : public Component {
     ZEM_COMPONENT(NextLevelControl)
-public:
+  public:
     Handle<GameObject> levelGenerator;
     void Start() override;
     void OnCollisionEnter(const Collision& c) override;
@@ -91,7 +91,7 @@ public:
 // A catch volume below generated boards: reloads the scene 0.5 s after contact.
 class DeathZoneControl : public Component {
     ZEM_COMPONENT(DeathZoneControl)
-public:
+  public:
     void OnCollisionEnter(const Collision& c) override;
 };
 

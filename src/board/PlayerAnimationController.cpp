@@ -114,7 +114,9 @@ void PlayerAnimationController::StartHoverToDeath() {
     SetShown(baseRenderer, false);
 }
 
-void PlayerAnimationController::StopHoverAnimation() { Fire(SlideCube, "Deactivate"); }
+void PlayerAnimationController::StopHoverAnimation() {
+    Fire(SlideCube, "Deactivate");
+}
 
 void PlayerAnimationController::StopHover() {
     SetShown(HoverCube, false);
@@ -167,9 +169,13 @@ void PlayerAnimationController::Hide() {
     PlayParticles(_reviveEmitter);
 }
 
-void PlayerAnimationController::PlayDeathEmitter() { PlayParticles(_deathEmitter); }
+void PlayerAnimationController::PlayDeathEmitter() {
+    PlayParticles(_deathEmitter);
+}
 
-void PlayerAnimationController::Revive() { StartCoroutine(ReviveSequence()); }
+void PlayerAnimationController::Revive() {
+    StartCoroutine(ReviveSequence());
+}
 
 Coroutine PlayerAnimationController::ReviveSequence() {
     StopParticles(_reviveEmitter);
@@ -184,7 +190,8 @@ void PlayerAnimationController::Show() {
 
 void PlayerAudioControl::PlayStepFromAnimation() {
     const int id = NextSoundIndex();
-    if (_as && id >= 0 && id < static_cast<int>(_stepSounds.size()) && _stepSounds[static_cast<size_t>(id)])
+    if (_as && id >= 0 && id < static_cast<int>(_stepSounds.size()) &&
+        _stepSounds[static_cast<size_t>(id)])
         _as->PlayOneShot(_stepSounds[static_cast<size_t>(id)]);
     pointer = (pointer + 1) % static_cast<int>(soundIDs.size());
 }

@@ -17,7 +17,7 @@ class ParticleSystem;
 
 class PlayerAnimationController : public Component {
     ZEM_COMPONENT(PlayerAnimationController)
-public:
+  public:
     Handle<GameObject> baseRenderer, LaserCube, HoverCube, SwitcherCube, TrampolinCube, SlideCube,
         MagnetCube, Idle;
     Handle<LineRenderer> Laser;
@@ -49,7 +49,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     static void Fire(const Handle<GameObject>& model, const std::string& trigger);
     static void SetShown(const Handle<GameObject>& obj, bool on);
     Coroutine LaserSequence(float duration, Vector3 targetPos, Vector3 hitNormal);
@@ -61,7 +61,7 @@ private:
 // Step sounds in a fixed rhythm, called by the roll animation.
 class PlayerAudioControl : public Component {
     ZEM_COMPONENT(PlayerAudioControl)
-public:
+  public:
     Handle<AudioSource> _as;
     std::vector<std::shared_ptr<AudioClip>> _stepSounds;
     std::vector<int> soundIDs{0, 1, 1, 0, 0, 1, 1};

@@ -83,18 +83,29 @@ bool TouchControl::StepForKey(int keyCode, Vector2& step, float& facing) {
     // right, right is +x at the lower right, and so on.
     switch (static_cast<KeyCode>(keyCode)) {
         case KeyCode::Up:
-        case KeyCode::W: step = {0, 1}, facing = 90; return true;
+        case KeyCode::W:
+            step = {0, 1}, facing = 90;
+            return true;
         case KeyCode::Right:
-        case KeyCode::D: step = {1, 0}, facing = 180; return true;
+        case KeyCode::D:
+            step = {1, 0}, facing = 180;
+            return true;
         case KeyCode::Down:
-        case KeyCode::S: step = {0, -1}, facing = 270; return true;
+        case KeyCode::S:
+            step = {0, -1}, facing = 270;
+            return true;
         case KeyCode::Left:
-        case KeyCode::A: step = {-1, 0}, facing = 0; return true;
-        default: return false;
+        case KeyCode::A:
+            step = {-1, 0}, facing = 0;
+            return true;
+        default:
+            return false;
     }
 }
 
-Transform* TouchControl::container() const { return transform().parent(); }
+Transform* TouchControl::container() const {
+    return transform().parent();
+}
 
 void TouchControl::Start() {
     SWIPE_TRESHHOLD = SwipeThreshold(Screen::dpi(), Screen::width());
@@ -136,7 +147,8 @@ void TouchControl::Update() {
         if (v.magnitude() > SWIPE_TRESHHOLD) {
             v = v.normalized();
             if (!InvadersMode) {
-                const float c = std::cos(45.0f * Mathf::Deg2Rad), s = std::sin(45.0f * Mathf::Deg2Rad);
+                const float c = std::cos(45.0f * Mathf::Deg2Rad),
+                            s = std::sin(45.0f * Mathf::Deg2Rad);
                 v = {v.x * c - v.y * s, v.x * s + v.y * c};
             }
             Vector2 step;
@@ -153,8 +165,8 @@ void TouchControl::Update() {
 
 void TouchControl::HandleKeys() {
     if (!touchEnabled || blocked || !container()) return;
-    static constexpr KeyCode kKeys[] = {KeyCode::Up, KeyCode::W, KeyCode::Right, KeyCode::D,
-                                        KeyCode::Down, KeyCode::S, KeyCode::Left, KeyCode::A};
+    static constexpr KeyCode kKeys[] = {KeyCode::Up,   KeyCode::W, KeyCode::Right, KeyCode::D,
+                                        KeyCode::Down, KeyCode::S, KeyCode::Left,  KeyCode::A};
     for (KeyCode k : kKeys) {
         if (!Input::GetKeyDown(k)) continue;
         Vector2 step;
@@ -178,12 +190,14 @@ void TouchControl::Move(Vector2 dir, bool withUndoEntry) {
     RaycastHit hit;
     if (!Cast(origin + d, Vector3::down(), 1.0f, _layerMaskCheckTargetGroundField, hit)) {
         if (anim) anim->SetBool("PreventFalling", true);
-        Invoke("ResetNotWalkableAnimation", [this] { ResetNotWalkableAnimation(); }, 0.2f);
+        Invoke(
+            "ResetNotWalkableAnimation", [this] { ResetNotWalkableAnimation(); }, 0.2f);
         return;
     }
     if (Cast(origin, d, 1.0f, _layerMaskCheckTargetField, hit)) {
         if (anim) anim->SetBool("TriggerJump", true);
-        Invoke("ResetNotWalkableAnimation", [this] { ResetNotWalkableAnimation(); }, 0.2f);
+        Invoke(
+            "ResetNotWalkableAnimation", [this] { ResetNotWalkableAnimation(); }, 0.2f);
         return;
     }
     if (Cast(origin, Vector3::down(), 2.75f, kFixedRayMask, hit) && hit.collider) {
@@ -195,7 +209,8 @@ void TouchControl::Move(Vector2 dir, bool withUndoEntry) {
         ActionManager::Get()->AddAction(std::make_unique<MoveAction>(box->gameObject(), p));
     box->SetPosition(p + d);
     if (anim) anim->SetBool("RotateX", true);
-    Invoke("ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
+    Invoke(
+        "ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
     movesDone += 1;
     moveDoneDelegate.Invoke();
     if (StepCounter::instance) StepCounter::instance->UpdateText(movesDone);
@@ -217,14 +232,17 @@ Coroutine TouchControl::DeactivateLater(Handle<GameObject> field) {
     if (Cube* c = field->GetComponent<Cube>()) c->deactivate();
 }
 
-void TouchControl::DeactivateCube(GameObject* cube) { ScheduleDeactivate(cube); }
+void TouchControl::DeactivateCube(GameObject* cube) {
+    ScheduleDeactivate(cube);
+}
 
 void TouchControl::CheckField() {
     if (blocked) return;
     Transform* box = container();
     RaycastHit hit;
     bool result = true;
-    if (Cast(transform().position(), Vector3::down(), 2.75f, _layerMaskCheckTargetGroundField, hit) &&
+    if (Cast(transform().position(), Vector3::down(), 2.75f, _layerMaskCheckTargetGroundField,
+             hit) &&
         hit.collider) {
         GameObject* h = hit.collider->gameObject();
         if (h != gameObject()) {
@@ -290,10 +308,13 @@ void TouchControl::RunTrampolinJump(Vector3 target) {
     if (anim) anim->SetBool(boolName, true);
     if (animationController) animationController->StartTrampolinSequence(duration, kind);
     ScheduleDeactivate(lastCube.get());
-    Invoke("ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
+    Invoke(
+        "ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
 }
 
-void TouchControl::TrampolinFinished() { CheckField(); }
+void TouchControl::TrampolinFinished() {
+    CheckField();
+}
 
 void TouchControl::TrampolinToDeathFinished() {
     if (ActionManager::Get()) ActionManager::Get()->UndoAction();
@@ -348,7 +369,9 @@ Coroutine TouchControl::IntroSequence() {
     if (EffectLine) EffectLine->SetPosition(1, to);
 }
 
-void TouchControl::EnableTouchAfterIntro() { StartCoroutine(IntroEnd()); }
+void TouchControl::EnableTouchAfterIntro() {
+    StartCoroutine(IntroEnd());
+}
 
 Coroutine TouchControl::IntroEnd() {
     if (Effect) Effect->Stop();

@@ -18,15 +18,15 @@ class PlayerAnimationController;
 
 class TouchControl : public Component {
     ZEM_COMPONENT(TouchControl)
-public:
+  public:
     // Notified after every step (the rotating lasers turn with it).
     static inline Event<> moveDoneDelegate;
 
     // ---- scene settings
     bool InvadersMode = false;
-    float SWIPE_TRESHHOLD = 100.0f;  // recomputed when the component starts
-    Handle<ParticleSystem> Effect;   // the intro portal's particles
-    Handle<LineRenderer> EffectLine; // the intro portal's beam
+    float SWIPE_TRESHHOLD = 100.0f;   // recomputed when the component starts
+    Handle<ParticleSystem> Effect;    // the intro portal's particles
+    Handle<LineRenderer> EffectLine;  // the intro portal's beam
     bool instantSpawn = true;
     Handle<PlayerAnimationController> animationController;
     Handle<ParticleSystem> FootPrint;
@@ -90,7 +90,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void RunTrampolinJump(Vector3 target);
     void ScheduleDeactivate(GameObject* field);
     void HandleKeys();

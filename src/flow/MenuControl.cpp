@@ -22,9 +22,9 @@
 #include "localization/LocalizationStrings.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "scenery/ObjectPool.h"
-#include "platform/NativeCloudStorage.h"
 
 namespace zem {
 
@@ -32,7 +32,9 @@ MenuControl* MenuControl::instance = nullptr;
 
 namespace {
 using Mode = GameModeManager::GameMode;
-bool Challenge() { return GameModeManager::Get()->CurrentMode() == Mode::PERMADEATH; }
+bool Challenge() {
+    return GameModeManager::Get()->CurrentMode() == Mode::PERMADEATH;
+}
 void SetShown(const Handle<Button>& b, bool on) {
     if (b) b->gameObject()->SetActive(on);
 }
@@ -52,7 +54,9 @@ std::string MenuControl::FinishedLevelLabel(int buildIndex) {
     return "-  " + std::to_string(buildIndex) + "  -";
 }
 
-void MenuControl::Awake() { instance = this; }
+void MenuControl::Awake() {
+    instance = this;
+}
 
 void MenuControl::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -82,7 +86,8 @@ void MenuControl::Start() {
             LevelNumberLabelHardcore->gameObject()->SetActive(true);
             char buf[16];
             std::snprintf(buf, sizeof buf, "%02d", PermaDeathManager::Get()->GetNextLevel());
-            LevelNumberLabelHardcore->text = LocalizationStrings::LocalizeString("LEVEL") + " " + buf;
+            LevelNumberLabelHardcore->text =
+                LocalizationStrings::LocalizeString("LEVEL") + " " + buf;
         }
     }
 }
@@ -92,8 +97,8 @@ void MenuControl::Update() {
     if (!_player) return;
     if ((Input::GetKeyDown(KeyCode::Backspace) || Input::GetKeyDown(KeyCode::Z)) && UndoOffered())
         Undo();
-    if (Input::GetKeyDown(KeyCode::R) && ReloadBtn && ReloadBtn->gameObject()->activeInHierarchy() &&
-        ReloadBtn->interactable)
+    if (Input::GetKeyDown(KeyCode::R) && ReloadBtn &&
+        ReloadBtn->gameObject()->activeInHierarchy() && ReloadBtn->interactable)
         levelRestart();
     if (Input::GetKeyDown(KeyCode::Escape)) {
         if (Challenge()) {
@@ -135,7 +140,8 @@ void MenuControl::levelRestart() {
     Fire(anim, "Reload");
     Fire(animCamera, "ZoomOut");
     Fire(Blende, "Out");
-    Invoke("LoadLastLevelAgain", [this] { LoadLastLevelAgain(); }, 0.75f);
+    Invoke(
+        "LoadLastLevelAgain", [this] { LoadLastLevelAgain(); }, 0.75f);
 }
 
 void MenuControl::ShowLevelSelect() {
@@ -143,22 +149,28 @@ void MenuControl::ShowLevelSelect() {
     menuEnabled = false;
     PlayButtonClick();
     Fire(Blende, "Out");
-    Invoke("LoadLevelSelectScene", [this] { LoadLevelSelectScene(); }, 0.75f);
+    Invoke(
+        "LoadLevelSelectScene", [this] { LoadLevelSelectScene(); }, 0.75f);
 }
 
 void MenuControl::LoadLastLevelAgain() {
     Engine::Get().LoadSceneAsync(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1));
 }
 
-void MenuControl::LoadLevelSelectScene() { Engine::Get().LoadSceneAsync("Zem2_LevelSelect"); }
+void MenuControl::LoadLevelSelectScene() {
+    Engine::Get().LoadSceneAsync("Zem2_LevelSelect");
+}
 
-void MenuControl::LoadRatingScene() { Engine::Get().LoadSceneAsync("RateScene"); }
+void MenuControl::LoadRatingScene() {
+    Engine::Get().LoadSceneAsync("RateScene");
+}
 
 void MenuControl::LoadLevelDelayed(int levelNumber, std::string levelName, float delay) {
     StartCoroutine(LoadLevelDelayedRoutine(levelNumber, std::move(levelName), delay));
 }
 
-Coroutine MenuControl::LoadLevelDelayedRoutine(int levelNumber, std::string levelName, float delay) {
+Coroutine MenuControl::LoadLevelDelayedRoutine(int levelNumber, std::string levelName,
+                                               float delay) {
     NativeCloudStorage::HideStatusBar();
     co_await Wait::Seconds(delay);
     if (levelNumber < 0)
@@ -321,8 +333,8 @@ Coroutine MenuControl::CountSteps(int moves, int limit) {
     auto two = [](int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); };
     for (float t = 0;; t += Time::deltaTime / 1.0f) {
         if (!obj) co_return;
-        const int shown = t >= 1.0f ? moves
-                                    : static_cast<int>(Mathf::Lerp(0, static_cast<float>(moves), t));
+        const int shown =
+            t >= 1.0f ? moves : static_cast<int>(Mathf::Lerp(0, static_cast<float>(moves), t));
         if (auto* txt = obj->GetComponent<Text>()) txt->text = two(shown) + " : " + two(limit);
         if (t >= 1.0f) break;
         co_await Wait::Frame();
@@ -394,8 +406,12 @@ void MenuControl::PerformeUndo() {
     if (UndoManager::Get()) UndoManager::Get()->PerformUndo();
 }
 
-void MenuControl::HideUI() { Fire(Blende, "Hide"); }
-void MenuControl::ShowUI() { Fire(Blende, "Show"); }
+void MenuControl::HideUI() {
+    Fire(Blende, "Hide");
+}
+void MenuControl::ShowUI() {
+    Fire(Blende, "Show");
+}
 
 void MenuControl::Capture() {
     if (Renderer* r = Renderer::Get()) r->SaveScreenshot(Paths::DataDir() + "/capture.png", 2);

@@ -19,7 +19,7 @@ class TouchControl;
 
 class MenuControl : public Component {
     ZEM_COMPONENT(MenuControl)
-public:
+  public:
     static MenuControl* instance;
     static inline bool _showFPS = true;
 
@@ -78,13 +78,14 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void LoadLevelDelayed(int levelNumber, std::string levelName, float delay);
     Coroutine LoadLevelDelayedRoutine(int levelNumber, std::string levelName, float delay);
     void MoveCamOutAfterFinish();
     void StartRestartAnimation();
     Coroutine FailSequence();
-    Coroutine AnimateShowLevelFinishedUI(float fromAlpha, float toAlpha, float duration, float delay);
+    Coroutine AnimateShowLevelFinishedUI(float fromAlpha, float toAlpha, float duration,
+                                         float delay);
     Coroutine StarIn(int k, float delay);
     Coroutine CountSteps(int moves, int limit);
     int StarLimit() const;

@@ -7,7 +7,7 @@ namespace zem {
 
 class StarConditionControl : public Component {
     ZEM_COMPONENT(StarConditionControl)
-public:
+  public:
     int star3 = 0;
     int star2 = 0;
     int getStar3() const { return star3; }
@@ -18,7 +18,7 @@ public:
 // instance survives scene changes; a later copy becomes the current one.
 class LevelConditionManager : public Component {
     ZEM_COMPONENT(LevelConditionManager)
-public:
+  public:
     static LevelConditionManager* instance;
     static LevelConditionManager* Get() { return instance; }
 
@@ -29,7 +29,9 @@ public:
     int GetConditionForStage(int stage) const;
     bool IsStageUnlocked(int stage) const;
     static int GetStageForLevel(int level) { return level / 10 + (level % 10 != 0 ? 1 : 0); }
-    bool CanContinue(int levelNumber) const { return IsStageUnlocked(GetStageForLevel(levelNumber)); }
+    bool CanContinue(int levelNumber) const {
+        return IsStageUnlocked(GetStageForLevel(levelNumber));
+    }
     int GetLevelOverall() const { return LevelOverall; }
     // The sum of the stored stars of levels 1..LevelOverall.
     int TotalStars() const;
@@ -41,7 +43,7 @@ public:
 // Shows the level's build index with at least two digits.
 class InitLevelTextControl : public Component {
     ZEM_COMPONENT(InitLevelTextControl)
-public:
+  public:
     void Start() override;
 };
 

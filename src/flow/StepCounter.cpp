@@ -43,8 +43,9 @@ void StepCounter::Start() {
     if (text) text->text = TwoDigits(currentSteps) + " / " + TwoDigits(maxStepsFor3Stars);
     UpdateText(currentSteps);
     const bool shown = Shown();
-    for (Component* c : {static_cast<Component*>(text.get()), static_cast<Component*>(Star1.get()),
-                         static_cast<Component*>(Star2.get()), static_cast<Component*>(Star3.get())})
+    for (Component* c :
+         {static_cast<Component*>(text.get()), static_cast<Component*>(Star1.get()),
+          static_cast<Component*>(Star2.get()), static_cast<Component*>(Star3.get())})
         if (c) c->SetEnabled(shown);
     if (level > 60) {
         if (text) text->color = LightColor;
@@ -56,10 +57,13 @@ void StepCounter::Start() {
 void StepCounter::UpdateText(int steps) {
     if (!Shown()) return;
     currentSteps = steps;
-    Invoke("Refresh", [this] { Refresh(); }, 0.3f);
+    Invoke(
+        "Refresh", [this] { Refresh(); }, 0.3f);
 }
 
-void StepCounter::Refresh() { Apply(ViewFor(currentSteps, maxStepsFor3Stars, maxStepsFor2Stars)); }
+void StepCounter::Refresh() {
+    Apply(ViewFor(currentSteps, maxStepsFor3Stars, maxStepsFor2Stars));
+}
 
 void StepCounter::Apply(const View& v) {
     if (text) text->text = v.text;
@@ -69,11 +73,15 @@ void StepCounter::Apply(const View& v) {
 }
 
 void StepCounter::HideStars(float delay) {
-    Invoke("HideStars", [this] {
-        for (Component* c : {static_cast<Component*>(text.get()), static_cast<Component*>(Star1.get()),
-                             static_cast<Component*>(Star2.get()), static_cast<Component*>(Star3.get())})
-            if (c) c->SetEnabled(false);
-    }, delay);
+    Invoke(
+        "HideStars",
+        [this] {
+            for (Component* c :
+                 {static_cast<Component*>(text.get()), static_cast<Component*>(Star1.get()),
+                  static_cast<Component*>(Star2.get()), static_cast<Component*>(Star3.get())})
+                if (c) c->SetEnabled(false);
+        },
+        delay);
 }
 
 }  // namespace zem

@@ -13,7 +13,7 @@ class Text;
 
 class StepCounter : public Component {
     ZEM_COMPONENT(StepCounter)
-public:
+  public:
     static StepCounter* instance;
 
     Handle<Image> Star1, Star2, Star3;
@@ -37,7 +37,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     bool Shown() const;
     void Refresh();
     void Apply(const View& v);

@@ -7,7 +7,7 @@ namespace zem {
 
 class ShareCubeControl : public Component {
     ZEM_COMPONENT(ShareCubeControl)
-public:
+  public:
     // The panel to open; the sharing work fills it.
     Handle<GameObject> sharePanel;
     int timesActivated = 0;

@@ -8,7 +8,7 @@ namespace zem {
 
 class LevelGeneratorControl : public Component {
     ZEM_COMPONENT(LevelGeneratorControl)
-public:
+  public:
     static inline int levelIndex = 0;
     bool finished = false;
     void levelFinished() { finished = true; }

@@ -9,7 +9,7 @@
 namespace zem {
 
 class PermaDeathManager {
-public:
+  public:
     // Base keys of the challenge values in the game record ("_<stage>" is appended).
     static constexpr std::string_view PERMADEATH_BEST_RESULT = "pe_de_be_re";
     static constexpr std::string_view PERMADEATH_LAST_TRY = "pe_de_la_tr";
@@ -30,14 +30,12 @@ public:
     bool FinishedLevel(int levelNumber);
     void SaveResult();
     int GetNextLevel() const;
-    bool IsStageFinished() const {
-        return indexOfNextLevel >= static_cast<int>(LevelOrder.size());
-    }
+    bool IsStageFinished() const { return indexOfNextLevel >= static_cast<int>(LevelOrder.size()); }
     void ResetCurrentStage();
 
     static void ResetForTests();
 
-private:
+  private:
     static PermaDeathManager* instance;
 };
 

@@ -18,7 +18,7 @@ struct ObjectPoolItem {
 
 class ObjectPool : public Component {
     ZEM_COMPONENT(ObjectPool)
-public:
+  public:
     static ObjectPool* SharedInstance;
 
     std::vector<ObjectPoolItem> itemsToPool;
@@ -34,7 +34,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::map<std::string, std::deque<Handle<GameObject>>> rings_;
 };
 

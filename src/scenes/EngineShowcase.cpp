@@ -52,8 +52,9 @@ void BuildBoard() {
                                   {static_cast<float>(x), 0.0f, static_cast<float>(z)}, {1, 1, 1},
                                   &board->transform());
             // A soft checker: every other field a touch lighter (its own material copy).
-            if ((x + z) % 2 != 0) f->GetComponent<MeshRenderer>()->material()->color =
-                Color::Lerp(kFieldColor, Color::white(), 0.12f);
+            if ((x + z) % 2 != 0)
+                f->GetComponent<MeshRenderer>()->material()->color =
+                    Color::Lerp(kFieldColor, Color::white(), 0.12f);
         }
 }
 
@@ -122,9 +123,8 @@ void BuildParticles() {
     ps->startColor2 = {1.0f, 0.70f, 0.80f, 1.0f};
     ps->gravityModifier = 0.45f;
     ps->simulationSpace = ParticleSimulationSpace::World;
-    ps->colorOverLifetime.keys = {{0.0f, Color::white()},
-                                  {0.7f, Color::white()},
-                                  {1.0f, Color{1, 1, 1, 0}}};
+    ps->colorOverLifetime.keys = {
+        {0.0f, Color::white()}, {0.7f, Color::white()}, {1.0f, Color{1, 1, 1, 0}}};
     ps->sizeOverLifetime.keys = {{0.0f, 0.6f}, {0.2f, 1.0f}, {1.0f, 0.5f}};
     ps->collision.enabled = true;
     ps->collision.planes[0] = &surface->transform();

@@ -70,7 +70,6 @@ GameObject* FieldBody(Transform* parent, const char* name, int x, int z, Color c
     return go;
 }
 
-
 Color FieldColorFor(const std::string& colourCode) {
     // The fields are a deeper, calmer tone of the background.
     Color bg = Utility::GetColorForStage(colourCode);

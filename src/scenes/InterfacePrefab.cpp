@@ -100,8 +100,8 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     failBtn->onClick.Add(menu, [menu] { menu->FailedBackToStart(); });
     failBtn->gameObject()->SetActive(false);
     menu->FailBtn = failBtn;
-    Text* hardcoreLabel = Label(root, "LevelNumberLabelHardcore", "", {0.5f, 1}, {0, -230},
-                                {500, 90}, 54);
+    Text* hardcoreLabel =
+        Label(root, "LevelNumberLabelHardcore", "", {0.5f, 1}, {0, -230}, {500, 90}, 54);
     hardcoreLabel->gameObject()->SetActive(false);
     menu->LevelNumberLabelHardcore = hardcoreLabel;
 
@@ -141,8 +141,10 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     group->interactable = false;
     group->blocksRaycasts = false;
     menu->FinishedUI = &RectTransform::Of(panel);
-    for (int i = 0; i < 9; ++i) Element(&panel->transform(), "Spacer" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {0, 0});
-    GameObject* content = Element(&panel->transform(), "Content", {0.5f, 0.5f}, {0, 0}, {900, 1100});
+    for (int i = 0; i < 9; ++i)
+        Element(&panel->transform(), "Spacer" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* content =
+        Element(&panel->transform(), "Content", {0.5f, 0.5f}, {0, 0}, {900, 1100});
     for (int i = 0; i < 10; ++i) {
         if (i <= 2) {
             GameObject* s = Element(&content->transform(), "Star" + std::to_string(i + 1),
@@ -159,13 +161,16 @@ GameObject* MakeLevelInterface(const LevelData& level) {
             Element(&content->transform(), "Gap" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {0, 0});
         }
     }
-    Button* next = RoundButton(&content->transform(), "PlayBtn", ">", {0.5f, 0.5f}, {0, -250}, {220, 220});
+    Button* next =
+        RoundButton(&content->transform(), "PlayBtn", ">", {0.5f, 0.5f}, {0, -250}, {220, 220});
     next->onClick.Add(menu, [menu] { menu->LoadNextLevel(); });
     menu->PlayBtn = next;
-    Button* replay = RoundButton(&content->transform(), "LevelReloadFinishedUI", "R", {0.5f, 0.5f}, {-260, -250});
+    Button* replay = RoundButton(&content->transform(), "LevelReloadFinishedUI", "R", {0.5f, 0.5f},
+                                 {-260, -250});
     replay->onClick.Add(menu, [menu] { menu->ReloadLevelAfterFinished(); });
     menu->LevelReloadFinishedUI = replay;
-    Button* list = RoundButton(&content->transform(), "LevelSelectFinishedUI", "=", {0.5f, 0.5f}, {260, -250});
+    Button* list =
+        RoundButton(&content->transform(), "LevelSelectFinishedUI", "=", {0.5f, 0.5f}, {260, -250});
     list->onClick.Add(menu, [menu] { menu->LevelSelectAfterFinished(); });
     menu->LevelSelectFinishedUI = list;
 

@@ -10,11 +10,11 @@ namespace zem::scenes {
 
 inline constexpr int kLayerDefault = 0;
 inline constexpr int kLayerUI = 5;
-inline constexpr int kLayerGround = 8;    // fields: what the character stands on
-inline constexpr int kLayerPlayer = 9;    // the character: invisible to the fixed mask
-inline constexpr int kLayerObstacle = 10; // blocks and walls standing on fields
-inline constexpr int kLayerTrigger = 11;  // trigger volumes (portal glow, camera triggers)
-inline constexpr int kLayerEffect = 12;   // particles and other visuals without rays
+inline constexpr int kLayerGround = 8;     // fields: what the character stands on
+inline constexpr int kLayerPlayer = 9;     // the character: invisible to the fixed mask
+inline constexpr int kLayerObstacle = 10;  // blocks and walls standing on fields
+inline constexpr int kLayerTrigger = 11;   // trigger volumes (portal glow, camera triggers)
+inline constexpr int kLayerEffect = 12;    // particles and other visuals without rays
 
 inline constexpr int kGroundMask = 1 << kLayerGround;
 inline constexpr int kObstacleMask = 1 << kLayerObstacle;

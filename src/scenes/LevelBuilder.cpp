@@ -30,9 +30,12 @@ void BuildLevel(const LevelData& level) {
     for (const Cell& cell : level.cells) {
         GameObject* field = nullptr;
         switch (cell.kind) {
-            case CellKind::Void: break;
+            case CellKind::Void:
+                break;
             case CellKind::Field:
-            case CellKind::Start: field = MakeField(built.board, cell.x, cell.z, fieldColor); break;
+            case CellKind::Start:
+                field = MakeField(built.board, cell.x, cell.z, fieldColor);
+                break;
             case CellKind::Final:
                 field = MakeFinalField(built.board, level, cell.x, cell.z, fieldColor);
                 break;

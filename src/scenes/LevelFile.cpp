@@ -42,8 +42,12 @@ std::vector<Word> SplitWords(const std::string& line) {
     return words;
 }
 
-bool ToInt(const std::string& s, int& out) { return ParseWhole(s, out); }
-bool ToFloat(const std::string& s, float& out) { return ParseNumber(s, out); }
+bool ToInt(const std::string& s, int& out) {
+    return ParseWhole(s, out);
+}
+bool ToFloat(const std::string& s, float& out) {
+    return ParseNumber(s, out);
+}
 
 class Parser {
   public:

@@ -11,7 +11,7 @@
 namespace zem {
 class Material;
 class Mesh;
-}
+}  // namespace zem
 
 namespace zem::scenes {
 

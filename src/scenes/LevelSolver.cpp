@@ -59,8 +59,7 @@ std::optional<SolverWorld> SolverStep(const SolverWorld& from, int dx, int dz) {
     next.steps += 1;
     if (!Watched(next, true)) return std::nullopt;
     const int steppedX = next.x, steppedZ = next.z;
-    if (kind && kind->land && kind->land(next, dx, dz) != SolverOutcome::Stay)
-        return std::nullopt;
+    if (kind && kind->land && kind->land(next, dx, dz) != SolverOutcome::Stay) return std::nullopt;
     if ((next.x != steppedX || next.z != steppedZ) && !Watched(next, false)) return std::nullopt;
     for (const TileKind& k : TileKindList()) {
         if (!k.moved || !from.level) continue;

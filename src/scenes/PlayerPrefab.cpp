@@ -25,7 +25,7 @@ constexpr Color kCharacterColor{0.98f, 0.62f, 0.36f};
 // Idle animations end on the idle model; this hands the end to the character.
 class IdleRelay : public Component {
     ZEM_COMPONENT(IdleRelay)
-public:
+  public:
     void FinishIdle() {
         if (Transform* p = transform().parent())
             if (auto* pac = p->gameObject()->GetComponent<PlayerAnimationController>())
@@ -59,7 +59,9 @@ ParticleSystem* Particles(Transform* parent, const char* name, Color color) {
     return ps;
 }
 
-std::shared_ptr<AudioClip> Clip(std::string_view name) { return AudioLibrary::Load(name); }
+std::shared_ptr<AudioClip> Clip(std::string_view name) {
+    return AudioLibrary::Load(name);
+}
 
 }  // namespace
 
@@ -79,9 +81,11 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
     auto* col = player->AddComponent<BoxCollider>();
     col->SetSize({0.8f, 0.8f, 0.8f});
 
-    GameObject* base = Model(&player->transform(), "BaseModel", kCharacterColor, {0.8f, 0.8f, 0.8f}, 0.12f);
+    GameObject* base =
+        Model(&player->transform(), "BaseModel", kCharacterColor, {0.8f, 0.8f, 0.8f}, 0.12f);
     // The move models take the base model's place for the length of a move.
-    GameObject* laser = Model(&player->transform(), "LaserCube", {0.95f, 0.45f, 0.42f}, {0.8f, 0.8f, 0.8f}, 0.12f);
+    GameObject* laser =
+        Model(&player->transform(), "LaserCube", {0.95f, 0.45f, 0.42f}, {0.8f, 0.8f, 0.8f}, 0.12f);
     // The laser model carries a glowing emitter on its face (local -x, the way it steps) and
     // kicks back when it fires.
     {
@@ -96,12 +100,17 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
         muzzle->AddComponent<MeshRenderer>(lens);
         laser->AddComponent<Animator>()->SetRuntimeController("destroyer/PlayerLaser");
     }
-    GameObject* hover = Model(&player->transform(), "HoverCube", {0.70f, 0.88f, 0.98f}, {0.9f, 0.08f, 0.9f}, 0.03f);
+    GameObject* hover =
+        Model(&player->transform(), "HoverCube", {0.70f, 0.88f, 0.98f}, {0.9f, 0.08f, 0.9f}, 0.03f);
     hover->transform().SetLocalPosition({0, -0.45f, 0});
-    GameObject* switcher = Model(&player->transform(), "SwitcherCube", {0.96f, 0.78f, 0.40f}, {0.8f, 0.8f, 0.8f}, 0.12f);
-    GameObject* trampolin = Model(&player->transform(), "TrampolinCube", kCharacterColor, {0.8f, 0.8f, 0.8f}, 0.12f);
-    GameObject* slide = Model(&player->transform(), "SlideCube", {0.98f, 0.70f, 0.50f}, {0.8f, 0.8f, 0.8f}, 0.12f);
-    GameObject* magnet = Model(&player->transform(), "MagnetCube", {0.55f, 0.62f, 0.95f}, {0.8f, 0.8f, 0.8f}, 0.12f);
+    GameObject* switcher = Model(&player->transform(), "SwitcherCube", {0.96f, 0.78f, 0.40f},
+                                 {0.8f, 0.8f, 0.8f}, 0.12f);
+    GameObject* trampolin =
+        Model(&player->transform(), "TrampolinCube", kCharacterColor, {0.8f, 0.8f, 0.8f}, 0.12f);
+    GameObject* slide =
+        Model(&player->transform(), "SlideCube", {0.98f, 0.70f, 0.50f}, {0.8f, 0.8f, 0.8f}, 0.12f);
+    GameObject* magnet =
+        Model(&player->transform(), "MagnetCube", {0.55f, 0.62f, 0.95f}, {0.8f, 0.8f, 0.8f}, 0.12f);
     // The character starts with the magnet model put away (its controller hides the others).
     magnet->SetActive(false);
     magnet->AddComponent<Animator>()->SetRuntimeController("PlayerMagnet");
@@ -112,7 +121,8 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
     magnetRing->transform().SetLocalPosition({0, 0.42f, 0});
     magnetRing->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateTorus(0.2f, 0.06f, 20, 8);
     magnetRing->AddComponent<MeshRenderer>(std::make_shared<Material>(Color{0.95f, 0.52f, 0.50f}));
-    GameObject* idle = Model(&player->transform(), "Idle", kCharacterColor, {0.8f, 0.8f, 0.8f}, 0.12f);
+    GameObject* idle =
+        Model(&player->transform(), "Idle", kCharacterColor, {0.8f, 0.8f, 0.8f}, 0.12f);
     idle->AddComponent<IdleRelay>();
     auto* idleAnim = idle->AddComponent<Animator>();
     idleAnim->SetRuntimeController("PlayerIdle");
@@ -176,8 +186,10 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
         fx->sizeOverLifetime = Curve{{{0, 1}, {1, 0.2f}}};
         fx->simulationSpace = ParticleSimulationSpace::World;
     }
-    pac->MagnetEmitterLong = Particles(&player->transform(), "MagnetEmitterLong", {0.6f, 0.7f, 1.0f});
-    pac->MagnetEmitterShort = Particles(&player->transform(), "MagnetEmitterShort", {0.6f, 0.7f, 1.0f});
+    pac->MagnetEmitterLong =
+        Particles(&player->transform(), "MagnetEmitterLong", {0.6f, 0.7f, 1.0f});
+    pac->MagnetEmitterShort =
+        Particles(&player->transform(), "MagnetEmitterShort", {0.6f, 0.7f, 1.0f});
     // The magnet's beam: a narrow stream of motes ahead (local -x), reaching far or near.
     for (ParticleSystem* beamFx : {pac->MagnetEmitterLong.get(), pac->MagnetEmitterShort.get()}) {
         const bool far = beamFx == pac->MagnetEmitterLong.get();

@@ -5,8 +5,8 @@
 
 namespace zem::scenes::showcase {
 
-inline constexpr int kGridSize = 5;                       // 5x5 fields around the origin
-inline constexpr Color kFieldColor{0.60f, 0.80f, 0.72f};  // pastel green fields
+inline constexpr int kGridSize = 5;                           // 5x5 fields around the origin
+inline constexpr Color kFieldColor{0.60f, 0.80f, 0.72f};      // pastel green fields
 inline constexpr Color kCharacterColor{0.98f, 0.62f, 0.36f};  // warm orange cube
 inline constexpr Vector3 kCharacterPosition{0.0f, 1.0f, 0.0f};
 inline constexpr Color kPanelColor{0.16f, 0.20f, 0.28f, 0.85f};

@@ -39,8 +39,8 @@ struct BuiltBoard {
 // compare and hash). Families change it in their hooks; equal worlds are visited once.
 struct SolverWorld {
     int x = 0, z = 0;
-    int steps = 0;        // steps counted so far (what the step counter shows)
-    std::map<GridPos, std::string> cells;  // token per non-void cell
+    int steps = 0;                             // steps counted so far (what the step counter shows)
+    std::map<GridPos, std::string> cells;      // token per non-void cell
     std::map<std::string, std::string> state;  // per-family state, by family name
     const LevelData* level = nullptr;
 

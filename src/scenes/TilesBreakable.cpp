@@ -61,7 +61,8 @@ GameObject* ShatteredTemplate(Color c) {
                 p->SetLayer(kLayerEffect);
                 p->transform().SetParent(&t->transform(), false);
                 p->transform().SetLocalPosition({x, y, z});
-                p->transform().SetLocalRotation(Quaternion::Euler(float(i * 7 % 11), float(i * 13 % 17), 0));
+                p->transform().SetLocalRotation(
+                    Quaternion::Euler(float(i * 7 % 11), float(i * 13 % 17), 0));
                 p->AddComponent<BoxCollider>()->SetSize({0.42f, 0.42f, 0.42f});
                 p->AddComponent<MeshFilter>()->sharedMesh = chunk;
                 p->AddComponent<MeshRenderer>(mat);
@@ -103,7 +104,9 @@ GameObject* BuildBreakable(BuiltBoard& board, const Cell& cell, bool push) {
     return field;
 }
 
-void Crumble(SolverWorld& w, int x, int z) { w.cells.erase({x, z}); }
+void Crumble(SolverWorld& w, int x, int z) {
+    w.cells.erase({x, z});
+}
 
 bool Steppable(const SolverWorld& w, int x, int z) {
     const std::string* t = w.CellAt(x, z);
@@ -133,14 +136,18 @@ void RegisterBreakableTiles() {
     TileKind br;
     br.token = "BR";
     br.family = "breakable";
-    br.build = [](BuiltBoard& b, const Cell& c) { return BuildBreakable<BrokenCubeControl>(b, c, false); };
+    br.build = [](BuiltBoard& b, const Cell& c) {
+        return BuildBreakable<BrokenCubeControl>(b, c, false);
+    };
     br.leave = Crumble;
     RegisterTileKind(br);
 
     TileKind bm;
     bm.token = "BM";
     bm.family = "breakable";
-    bm.build = [](BuiltBoard& b, const Cell& c) { return BuildBreakable<BrokenMoveControl>(b, c, true); };
+    bm.build = [](BuiltBoard& b, const Cell& c) {
+        return BuildBreakable<BrokenMoveControl>(b, c, true);
+    };
     bm.land = PushLand;
     bm.leave = Crumble;
     RegisterTileKind(bm);

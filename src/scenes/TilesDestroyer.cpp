@@ -130,7 +130,7 @@ GameObject* BuildDestroyer(BuiltBoard& board, const Cell& cell) {
     static auto crystal = Mesh::CreateSphere(0.14f, 3, 6);  // coarse: facets
     static auto notch = Mesh::CreateRoundedBox({0.08f, 0.04f, 0.16f}, 0.015f, 2);
     MakePiece(&body->transform(), "Pad", pad,
-          SharedMaterial(Color::Lerp(kDestroyerTone, kCrystalTone, 0.35f)), {0, 0.50f, 0});
+              SharedMaterial(Color::Lerp(kDestroyerTone, kCrystalTone, 0.35f)), {0, 0.50f, 0});
     MakePiece(&body->transform(), "Rim", rim, SharedMaterial(kRimTone), {0, 0.53f, 0});
     for (int i = 0; i < 4; ++i) {
         GameObject* n =
@@ -184,7 +184,7 @@ GameObject* BuildFieldDestroyer(BuiltBoard& board, const Cell& cell) {
     static auto ram = Mesh::CreateRoundedBox({0.56f, 0.30f, 0.14f}, 0.05f, 2);
     static auto arrow = Mesh::CreateCone(0.08f, 0.14f, 12);
     MakePiece(&body->transform(), "Plate", plate,
-          SharedMaterial(Color::Lerp(kBumperTone, kRimTone, 0.35f)), {0, 0.50f, 0});
+              SharedMaterial(Color::Lerp(kBumperTone, kRimTone, 0.35f)), {0, 0.50f, 0});
     GameObject* bumper = GameObject::Create("Bumper");
     bumper->SetLayer(kLayerEffect);
     bumper->transform().SetParent(&body->transform(), false);
@@ -198,8 +198,8 @@ GameObject* BuildFieldDestroyer(BuiltBoard& board, const Cell& cell) {
         MakePiece(&arm->transform(), "Spring", spring, SharedMaterial(kRimTone), {0, 0, 0.16f});
     coil->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
     MakePiece(&arm->transform(), "Ram", ram, Glow(kRamTone), {0, 0, 0.32f});
-    GameObject* tip =
-        MakePiece(&bumper->transform(), "Arrow", arrow, SharedMaterial(kRamTone), {0, 0.10f, 0.02f});
+    GameObject* tip = MakePiece(&bumper->transform(), "Arrow", arrow, SharedMaterial(kRamTone),
+                                {0, 0.10f, 0.02f});
     tip->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
     auto* bumperAnim = bumper->AddComponent<Animator>();
     bumperAnim->SetRuntimeController("destroyer/Bumper");

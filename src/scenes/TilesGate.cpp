@@ -94,7 +94,7 @@ GameObject* BuildTrigger(BuiltBoard& board, const Cell& cell) {
     for (int i = 0; i < 4; ++i) {
         const float a = 1.5707963f * float(i);
         MakePiece(&field->transform(), "PlateMark", dot, kBarTone,
-              {0.2f * std::cos(a), 0.535f, 0.2f * std::sin(a)});
+                  {0.2f * std::cos(a), 0.535f, 0.2f * std::sin(a)});
     }
     GameObject* volume = GameObject::Create("GateTrigger");
     volume->SetLayer(kLayerTrigger);

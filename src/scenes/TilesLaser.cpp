@@ -59,7 +59,6 @@ constexpr float kPlayerHalf = 0.4f;
 
 // ---------------------------------------------------------------- settings
 
-
 struct TurretSettings {
     int step = 90;
     int angle = 0;
@@ -159,7 +158,8 @@ GameObject* BuildTurret(BuiltBoard& board, const Cell& cell) {
     static auto baseMesh = Mesh::CreateCylinder(0.33f, 0.36f, 20);
     static auto ringMesh = Mesh::CreateTorus(0.30f, 0.04f, 20, 6);
     MakePiece(&turret->transform(), "Base", baseMesh, SharedMaterial(kTurretTone), {0, -0.30f, 0});
-    MakePiece(&turret->transform(), "Ring", ringMesh, SharedMaterial({0.86f, 0.86f, 0.92f}), {0, -0.12f, 0});
+    MakePiece(&turret->transform(), "Ring", ringMesh, SharedMaterial({0.86f, 0.86f, 0.92f}),
+              {0, -0.12f, 0});
 
     // The mount stands the muzzle's z axis upright, so the muzzle turns about its own z.
     GameObject* mount = GameObject::Create("Mount");
@@ -172,8 +172,10 @@ GameObject* BuildTurret(BuiltBoard& board, const Cell& cell) {
     static auto headMesh = Mesh::CreateRoundedBox({0.46f, 0.42f, 0.30f}, 0.10f, 3);
     static auto barrelMesh = Mesh::CreateCylinder(0.07f, 0.26f, 14);
     static auto lensMesh = Mesh::CreateSphere(0.075f, 8, 12);
-    MakePiece(&muzzle->transform(), "Head", headMesh, SharedMaterial({0.80f, 0.82f, 0.90f}), {0, 0, 0.02f});
-    GameObject* barrel = MakePiece(&muzzle->transform(), "Barrel", barrelMesh, SharedMaterial(kTurretTone), {0.32f, 0, 0});
+    MakePiece(&muzzle->transform(), "Head", headMesh, SharedMaterial({0.80f, 0.82f, 0.90f}),
+              {0, 0, 0.02f});
+    GameObject* barrel = MakePiece(&muzzle->transform(), "Barrel", barrelMesh,
+                                   SharedMaterial(kTurretTone), {0.32f, 0, 0});
     barrel->transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
     MakePiece(&muzzle->transform(), "Lens", lensMesh, Glow(kLensTone), {0.46f, 0, 0});
 
@@ -188,7 +190,8 @@ GameObject* BuildTurret(BuiltBoard& board, const Cell& cell) {
     hit->SetLayer(kLayerEffect);
     hit->transform().SetParent(&turret->transform(), false);
     static auto hitMesh = Mesh::CreateSphere(0.09f, 8, 12);
-    MakePiece(&hit->transform(), "Glow", hitMesh, Glow({1.0f, 0.70f, 0.66f, 0.9f}, RenderMode::Additive), {});
+    MakePiece(&hit->transform(), "Glow", hitMesh,
+              Glow({1.0f, 0.70f, 0.66f, 0.9f}, RenderMode::Additive), {});
     laser->HitEffect = &hit->transform();
     auto* sparks = Sparks(&hit->transform(), "Sparks", {1.0f, 0.62f, 0.50f, 0.95f}, false);
     // The sparks fly back towards the muzzle (the marker looks at it).
@@ -208,26 +211,32 @@ GameObject* BuildBarrier(BuiltBoard& board, const Cell& cell) {
     post->transform().SetParent(&field->transform(), false);
     post->transform().SetLocalPosition({0, 1, 0});
     // The beam runs along the post's right axis.
-    post->transform().SetRotation(Quaternion::FromToRotation(Vector3::right(), {float(s.dx), 0, float(s.dz)}));
+    post->transform().SetRotation(
+        Quaternion::FromToRotation(Vector3::right(), {float(s.dx), 0, float(s.dz)}));
     post->AddComponent<BoxCollider>()->SetSize({2 * kPostHalf, 0.9f, 2 * kPostHalf});
     static auto poleMesh = Mesh::CreateCylinder(0.13f, 0.62f, 16);
     static auto footMesh = Mesh::CreateCylinder(0.24f, 0.10f, 20);
     static auto headMesh = Mesh::CreateRoundedBox({0.34f, 0.26f, 0.34f}, 0.08f, 3);
     static auto lensMesh = Mesh::CreateCylinder(0.08f, 0.05f, 16);
     MakePiece(&post->transform(), "Foot", footMesh, SharedMaterial(kTurretTone), {0, -0.44f, 0});
-    MakePiece(&post->transform(), "Pole", poleMesh, SharedMaterial({0.80f, 0.82f, 0.90f}), {0, -0.18f, 0});
-    GameObject* head = MakePiece(&post->transform(), "Head", headMesh, SharedMaterial(kTurretTone), {0, 0, 0});
+    MakePiece(&post->transform(), "Pole", poleMesh, SharedMaterial({0.80f, 0.82f, 0.90f}),
+              {0, -0.18f, 0});
+    GameObject* head =
+        MakePiece(&post->transform(), "Head", headMesh, SharedMaterial(kTurretTone), {0, 0, 0});
     head->AddComponent<Animator>()->SetRuntimeController("laser/BarrierHead");
-    GameObject* lens = MakePiece(&post->transform(), "Lens", lensMesh, Glow(kLensTone), {0.17f, 0, 0});
+    GameObject* lens =
+        MakePiece(&post->transform(), "Lens", lensMesh, Glow(kLensTone), {0.17f, 0, 0});
     lens->transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
     Beam(&post->transform(), "Beam", 2, 0.06f);
     GameObject* impact = GameObject::Create("ImpactPoint");
     impact->SetLayer(kLayerEffect);
     impact->transform().SetParent(&post->transform(), false);
-    Sparks(&impact->transform(), "ImpactSparks", {1.0f, 0.60f, 0.55f, 0.9f}, true)->transform()
+    Sparks(&impact->transform(), "ImpactSparks", {1.0f, 0.60f, 0.55f, 0.9f}, true)
+        ->transform()
         .SetLocalRotation(Quaternion::identity());
     static auto dotMesh = Mesh::CreateSphere(0.07f, 8, 12);
-    MakePiece(&impact->transform(), "Glow", dotMesh, Glow({1.0f, 0.72f, 0.70f, 0.85f}, RenderMode::Additive), {});
+    MakePiece(&impact->transform(), "Glow", dotMesh,
+              Glow({1.0f, 0.72f, 0.70f, 0.85f}, RenderMode::Additive), {});
     return field;
 }
 
@@ -253,8 +262,10 @@ GameObject* BuildWall(BuiltBoard& board, const Cell& cell) {
     }();
     MakePiece(&wall->transform(), "Core", coreMesh, Glow({0.90f, 0.84f, 1.0f}), {});
     MakePiece(&wall->transform(), "Pane", paneMesh, paneMat, {});
-    MakePiece(&wall->transform(), "Cap", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}), {0, 0.44f, 0});
-    MakePiece(&wall->transform(), "Sill", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}), {0, -0.44f, 0});
+    MakePiece(&wall->transform(), "Cap", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}),
+              {0, 0.44f, 0});
+    MakePiece(&wall->transform(), "Sill", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}),
+              {0, -0.44f, 0});
     wall->AddComponent<Animator>()->SetRuntimeController("laser/WallPulse");
     // The shimmer of its energy: sparks drifting up the pane (a wall that drops in starts
     // it when it has landed).
@@ -289,7 +300,8 @@ void LinkLasers(BuiltBoard& built) {
             barrier->maxLaserRange = s.range;
             barrier->isActive = s.active;
             barrier->layerMask = kObstacleMask | kWallMask;
-            if (Transform* beam = post->Find("Beam")) barrier->lr = beam->gameObject()->GetComponent<LineRenderer>();
+            if (Transform* beam = post->Find("Beam"))
+                barrier->lr = beam->gameObject()->GetComponent<LineRenderer>();
             barrier->LaserImpactPointEmitter = post->Find("ImpactPoint");
             barrier->_as = hum;
             barrier->_asShattered = burn;
@@ -324,7 +336,8 @@ void LinkLasers(BuiltBoard& built) {
 // a negative result when it misses.
 float Entry(float ox, float oz, float ux, float uz, float cx, float cz, float h) {
     float tmin = -1e30f, tmax = 1e30f;
-    const float o[2] = {ox, oz}, u[2] = {ux, uz}, lo[2] = {cx - h, cz - h}, hi[2] = {cx + h, cz + h};
+    const float o[2] = {ox, oz}, u[2] = {ux, uz}, lo[2] = {cx - h, cz - h},
+                hi[2] = {cx + h, cz + h};
     for (int i = 0; i < 2; ++i) {
         if (std::fabs(u[i]) < 1e-9f) {
             if (o[i] < lo[i] || o[i] > hi[i]) return -1;
@@ -373,7 +386,8 @@ SolverOutcome WatchTurrets(SolverWorld& w, bool stepped) {
         const double from = stepped ? to - s.step : to;
         const int samples = std::max(1, int(std::ceil(std::fabs(to - from) / 0.5)));
         for (int i = 0; i <= samples; ++i)
-            if (BeamBurns(w, c, s.range, from + (to - from) * i / samples)) return SolverOutcome::Refuse;
+            if (BeamBurns(w, c, s.range, from + (to - from) * i / samples))
+                return SolverOutcome::Refuse;
     }
     return SolverOutcome::Stay;
 }
@@ -476,7 +490,8 @@ bool CheckWall(const LevelData& level, const Cell& c, std::string& reason) {
             int oid = 0;
             if (auto* i = o.Param("id")) ParseWhole(*i, oid);
             if (ov && ParseYesNo(*ov, ob) && ob && oid == id) {
-                reason = "persistent walls need ids of their own (" + std::to_string(id) + " is taken)";
+                reason =
+                    "persistent walls need ids of their own (" + std::to_string(id) + " is taken)";
                 return false;
             }
         }

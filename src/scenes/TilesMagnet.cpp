@@ -55,8 +55,8 @@ GameObject* BuildMagnet(BuiltBoard& board, const Cell& cell) {
     static auto plate = Mesh::CreateRoundedBox({0.78f, 0.05f, 0.78f}, 0.02f, 2);
     static auto ring = Mesh::CreateTorus(0.22f, 0.07f, 24, 8);
     static auto stud = Mesh::CreateCylinder(0.06f, 0.05f, 10);
-    MakePiece(&body->transform(), "Plate", plate, Color::Lerp(kMagnetTone, {0.3f, 0.36f, 0.55f}, 0.5f),
-          {0, 0.49f, 0});
+    MakePiece(&body->transform(), "Plate", plate,
+              Color::Lerp(kMagnetTone, {0.3f, 0.36f, 0.55f}, 0.5f), {0, 0.49f, 0});
     GameObject* core = GameObject::Create("Core");
     core->SetLayer(kLayerEffect);
     core->transform().SetParent(&body->transform(), false);

@@ -39,7 +39,7 @@ GameObject* BuildMover(BuiltBoard& board, const Cell& cell) {
     static auto inlay = Mesh::CreateRoundedBox({0.70f, 0.04f, 0.70f}, 0.02f, 2);
     static auto head = Mesh::CreateCone(0.11f, 0.2f, 3);
     MakePiece(&body->transform(), "Inlay", inlay, Color::Lerp(kMoverTone, Color::white(), 0.45f),
-          {0, 0.49f, 0});
+              {0, 0.49f, 0});
     GameObject* arrows = GameObject::Create("Arrows");
     arrows->SetLayer(kLayerEffect);
     arrows->transform().SetParent(&body->transform(), false);

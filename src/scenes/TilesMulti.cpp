@@ -96,10 +96,11 @@ GameObject* BuildMulti(BuiltBoard& board, const Cell& cell) {
     axle->transform().SetLocalPosition({0, -0.5f, 0});
     for (int side = -1; side <= 1; side += 2) {
         GameObject* c = MakePiece(&axle->transform(), side < 0 ? "CapA" : "CapB", cap, kAxleTone,
-                              {0.51f * side, 0, 0});
+                                  {0.51f * side, 0, 0});
         c->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
-        GameObject* p = MakePiece(&c->transform(), "Pin", pin,
-                              Color::Lerp(kAxleTone, Color::white(), 0.5f), {0, 0.05f * -side, 0});
+        GameObject* p =
+            MakePiece(&c->transform(), "Pin", pin, Color::Lerp(kAxleTone, Color::white(), 0.5f),
+                      {0, 0.05f * -side, 0});
         (void)p;
     }
 

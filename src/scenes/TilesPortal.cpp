@@ -77,7 +77,7 @@ GameObject* BuildPortal(BuiltBoard& board, const Cell& cell) {
     inlayMat->emission = {hue.r * 0.25f, hue.g * 0.25f, hue.b * 0.25f};
     MakePiece(&tile->transform(), "Inlay", inlayMesh, inlayMat, {0, 0.495f, 0});
     MakePiece(&tile->transform(), "Ring", rimMesh,
-          SharedMaterial(Color::Lerp(hue, Color::white(), 0.35f)), {0, 0.52f, 0});
+              SharedMaterial(Color::Lerp(hue, Color::white(), 0.35f)), {0, 0.52f, 0});
 
     // The glow: a column of light that grows from the mouth; its local scale is animated.
     GameObject* shine = GameObject::Create("Shine");
@@ -87,7 +87,7 @@ GameObject* BuildPortal(BuiltBoard& board, const Cell& cell) {
     shine->transform().SetLocalScale({1, 0, 1});
     static auto columnMesh = Mesh::CreateCylinder(0.30f, 1.6f, 32);
     MakePiece(&shine->transform(), "Column", columnMesh, Glow(hue, 0.35f, RenderMode::Additive),
-          {0, 0.8f, 0});
+              {0, 0.8f, 0});
     shine->SetActive(false);
     portal->shine = shine;
 
@@ -128,7 +128,7 @@ GameObject* BuildPortal(BuiltBoard& board, const Cell& cell) {
     trigger->_particleRotator = &rotator->transform();
     static auto haloMesh = Mesh::CreateTorus(0.44f, 0.03f, 32, 6);
     GameObject* halo = MakePiece(&tile->transform(), "Halo", haloMesh,
-                             Glow(hue, 0.8f, RenderMode::Additive), {0, 0.56f, 0});
+                                 Glow(hue, 0.8f, RenderMode::Additive), {0, 0.56f, 0});
     halo->SetActive(false);
     trigger->_portalEffect = halo;
     portal->trigger = trigger;

@@ -63,7 +63,8 @@ GameObject* BuildSlide(BuiltBoard& board, const Cell& cell) {
     // A sheet of ice with three bright streaks; it breathes slowly and gives off a cold mist.
     static auto sheetMesh = Mesh::CreateRoundedBox({0.80f, 0.05f, 0.80f}, 0.02f, 2);
     static auto streakMesh = Mesh::CreateRoundedBox({0.50f, 0.012f, 0.05f}, 0.005f, 1);
-    GameObject* sheet = MakePiece(&tile->transform(), "Ice", sheetMesh, IceMaterial(), {0, 0.49f, 0});
+    GameObject* sheet =
+        MakePiece(&tile->transform(), "Ice", sheetMesh, IceMaterial(), {0, 0.49f, 0});
     static auto streakMat = [] {
         auto m = std::make_shared<Material>(Color{0.95f, 0.99f, 1.0f, 0.85f});
         m->lit = false;
@@ -73,7 +74,7 @@ GameObject* BuildSlide(BuiltBoard& board, const Cell& cell) {
     const float offsets[] = {-0.22f, 0.02f, 0.24f};
     for (int i = 0; i < 3; ++i) {
         GameObject* s = MakePiece(&sheet->transform(), "Streak", streakMesh, streakMat,
-                              {offsets[i] * 0.4f, 0.03f, offsets[i]});
+                                  {offsets[i] * 0.4f, 0.03f, offsets[i]});
         s->transform().SetLocalRotation(Quaternion::Euler(0, 35, 0));
     }
     auto* anim = tile->AddComponent<Animator>();
@@ -151,7 +152,8 @@ void RegisterSlideTiles() {
     k.keys = {"duration"};
     k.check = [](const LevelData&, const Cell& c, std::string& reason) {
         float v;
-        if (auto it = c.params.find("duration"); it != c.params.end() && !ParsePositive(it->second, v)) {
+        if (auto it = c.params.find("duration");
+            it != c.params.end() && !ParsePositive(it->second, v)) {
             reason = "duration is a number of seconds above 0";
             return false;
         }

@@ -50,12 +50,12 @@ GameObject* BuildSwitcher(BuiltBoard& board, const Cell& cell) {
     static auto ring = Mesh::CreateTorus(0.25f, 0.045f, 28, 8);
     static auto head = Mesh::CreateCone(0.11f, 0.2f, 12);
     MakePiece(&dial->transform(), "Plate", plate, Color::Lerp(kSwitcherTone, Color::white(), 0.45f),
-          {0, 0, 0});
+              {0, 0, 0});
     MakePiece(&dial->transform(), "Ring", ring, {0.92f, 0.58f, 0.30f}, {0, 0.04f, 0});
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? 1.0f : -1.0f;
         GameObject* h = MakePiece(&dial->transform(), i == 0 ? "ArrowA" : "ArrowB", head,
-                              {0.92f, 0.58f, 0.30f}, {0.25f * side, 0.05f, 0});
+                                  {0.92f, 0.58f, 0.30f}, {0.25f * side, 0.05f, 0});
         // Lying flat, pointing along the ring: +z on one side, -z on the other.
         h->transform().SetLocalRotation(Quaternion::Euler(90.0f * side, 0, 0));
     }

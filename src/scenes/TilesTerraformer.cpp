@@ -98,7 +98,7 @@ void IndicatorSide(Transform* indicator, Vector3 side, LineRenderer* path, Trans
     static auto plate = Mesh::CreateRoundedBox({0.34f, 0.34f, 0.03f}, 0.015f, 2);
     const Quaternion facing = Quaternion::FromToRotation(Vector3::back(), side);
     GameObject* calm = MakePiece(&go->transform(), "SideCalm", plate,
-                             Color::Lerp(kBlockTone, Color::white(), 0.35f), side * 0.44f);
+                                 Color::Lerp(kBlockTone, Color::white(), 0.35f), side * 0.44f);
     calm->transform().SetLocalRotation(facing);
     GameObject* lit =
         MakePiece(&go->transform(), "SideLit", plate, {1.0f, 0.93f, 0.70f}, side * 0.445f);
@@ -127,7 +127,8 @@ GameObject* BuildTerraformer(BuiltBoard& board, const Cell& cell) {
     // The look comes first: the splash takes its colour from the first child's renderer.
     static auto heavy = Mesh::CreateRoundedBox({0.86f, 0.86f, 0.86f}, 0.12f, 3);
     static auto band = Mesh::CreateRoundedBox({0.90f, 0.16f, 0.90f}, 0.05f, 2);
-    GameObject* look = MakePiece(&block->transform(), "TerraformerLook", heavy, kBlockTone, {0, 0, 0});
+    GameObject* look =
+        MakePiece(&block->transform(), "TerraformerLook", heavy, kBlockTone, {0, 0, 0});
     MakePiece(&look->transform(), "Grass", band, kBandTone, {0, 0.37f, 0});
 
     GameObject* volume = GameObject::Create("TerraformerTrigger");
@@ -180,7 +181,9 @@ bool CheckTerraformer(const LevelData&, const Cell& cell, std::string& reason) {
 
 // The water: a calm plane under the whole board whose surface the sinking blocks splash on
 // (shared with the destroyers' debris).
-void LinkTerraformers(BuiltBoard& board) { EnsureGroundSurface(board, GroundSurface::Water); }
+void LinkTerraformers(BuiltBoard& board) {
+    EnsureGroundSurface(board, GroundSurface::Water);
+}
 
 // The solver's push: the block goes one place on and drops; a field there becomes a trampoline
 // (a block's field keeps its block on top, so it stays a block), the void swallows it. The

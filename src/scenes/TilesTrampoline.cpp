@@ -52,12 +52,12 @@ GameObject* BuildTrampoline(BuiltBoard& board, const Cell& cell) {
     const int stripes = std::min(t->strength, 4);
     for (int i = 0; i < stripes; ++i)
         MakePiece(&pad->transform(), "Stripe", stripeMesh, {0.98f, 0.98f, 0.94f},
-              {0, 0.06f, (i - (stripes - 1) * 0.5f) * 0.14f});
+                  {0, 0.06f, (i - (stripes - 1) * 0.5f) * 0.14f});
     for (int i = 0; i < 4; ++i) {
         const float sx = (i & 1) ? 0.26f : -0.26f, sz = (i & 2) ? 0.26f : -0.26f;
         for (int k = 0; k < 2; ++k)
             MakePiece(&tile->transform(), "Coil", coilMesh, {0.82f, 0.84f, 0.88f},
-                  {sx, 0.515f + 0.05f * float(k), sz});
+                      {sx, 0.515f + 0.05f * float(k), sz});
     }
     auto* anim = tile->AddComponent<Animator>();
     anim->SetRuntimeController("Trampolin");

@@ -98,8 +98,8 @@ GameObject* Shrine(Transform* parent, const char* name, Color tone) {
     for (int i = 0; i < 4; ++i) {
         const float sx = (i & 1) ? 0.40f : -0.40f, sz = (i & 2) ? 0.40f : -0.40f;
         MakePiece(&root->transform(), "Pillar", pillar, SharedMaterial(tone), {sx, 1.05f, sz});
-        MakePiece(&root->transform(), "PillarCap", cap, SharedMaterial(Color::Lerp(tone, kGold, 0.5f)),
-              {sx, 1.62f, sz});
+        MakePiece(&root->transform(), "PillarCap", cap,
+                  SharedMaterial(Color::Lerp(tone, kGold, 0.5f)), {sx, 1.62f, sz});
     }
     return root;
 }
@@ -171,7 +171,8 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
 
     // The skill's gem: grey while dormant, gold and turning once owned.
     static auto gem = Mesh::CreateSphere(0.16f, 6, 8);
-    GameObject* dormantGem = MakePiece(t, "GemDormant", gem, SharedMaterial(kDormant), {0, 0.62f, 0});
+    GameObject* dormantGem =
+        MakePiece(t, "GemDormant", gem, SharedMaterial(kDormant), {0, 0.62f, 0});
     dormantGem->transform().SetLocalScale({1, 0.6f, 1});
     GameObject* activeGem = MakePiece(t, "GemActive", gem, Glowing(kGold, 0.5f), {0, 0.62f, 0});
     activeGem->transform().SetLocalScale({1, 0.6f, 1});
@@ -213,8 +214,8 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
     static auto pieceMesh = Mesh::CreateRoundedBox({0.36f, 0.36f, 0.36f}, 0.06f, 2);
     for (int i = 0; i < 8; ++i) {
         const Vector3 p{(i & 1) ? 0.2f : -0.2f, (i & 2) ? 0.2f : -0.2f, (i & 4) ? 0.2f : -0.2f};
-        GameObject* piece =
-            MakePiece(&mimic->transform(), "MimicPiece", pieceMesh, SharedMaterial(kCharacterColor), p);
+        GameObject* piece = MakePiece(&mimic->transform(), "MimicPiece", pieceMesh,
+                                      SharedMaterial(kCharacterColor), p);
         auto* rb = piece->AddComponent<Rigidbody>();
         rb->SetUseGravity(false);
         rb->SetMass(0.2f);

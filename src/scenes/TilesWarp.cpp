@@ -50,7 +50,6 @@ bool IsName(const std::string& s) {
     return true;
 }
 
-
 bool CheckTrigger(const LevelData& level, const Cell& cell, std::string& reason) {
     const std::string groups = cell.ParamOr("groups");
     if (groups.empty()) {
@@ -264,7 +263,7 @@ void RegisterWarpTiles() {
         const Cell* c = w.Params(w.x, w.z);
         // Still hovering: there is no ground ahead, and the step is refused.
         return c && Arrived(w).count(c->ParamOr("group")) ? SolverOutcome::Stay
-                                                         : SolverOutcome::Refuse;
+                                                          : SolverOutcome::Refuse;
     };
     RegisterTileKind(std::move(field));
 

@@ -26,11 +26,14 @@ void BrokenCubeControl::Start() {
     PlayFirstParticles(e);
     e->SetActive(true);
     Handle<GameObject> h(e);
-    Invoke("WarmUpDone", [h, away] {
-        if (!h) return;
-        h->SetActive(false);
-        h->transform().SetPosition(h->transform().position() - away);
-    }, 1.0f);
+    Invoke(
+        "WarmUpDone",
+        [h, away] {
+            if (!h) return;
+            h->SetActive(false);
+            h->transform().SetPosition(h->transform().position() - away);
+        },
+        1.0f);
 }
 
 bool BrokenCubeControl::activate(GameObject*, Vector3) {
@@ -40,9 +43,12 @@ bool BrokenCubeControl::activate(GameObject*, Vector3) {
 }
 
 void BrokenCubeControl::SwitchOffAfter(Handle<GameObject> go, float seconds) {
-    Invoke("SwitchOff", [go] {
-        if (go) go->SetActive(false);
-    }, seconds);
+    Invoke(
+        "SwitchOff",
+        [go] {
+            if (go) go->SetActive(false);
+        },
+        seconds);
 }
 
 void BrokenCubeControl::Break() {

@@ -15,7 +15,7 @@ class AudioSource;
 
 class BrokenCubeControl : public Cube {
     ZEM_COMPONENT(BrokenCubeControl)
-public:
+  public:
     static constexpr float kDustFor = 5.0f;
 
     Handle<AudioSource> _as;
@@ -38,7 +38,7 @@ public:
 
 // Undo of a break: the field is back, and its shattered copy is gone.
 class MoveBrokenAction : public IAction {
-public:
+  public:
     explicit MoveBrokenAction(BrokenCubeControl* cube) : brokenCube(cube) {}
     Handle<BrokenCubeControl> brokenCube;
     void UndoAction() override;

@@ -4,7 +4,9 @@
 
 namespace zem {
 
-void BrokenCubeShattered::Start() { Destroy(gameObject(), kLifetime); }
+void BrokenCubeShattered::Start() {
+    Destroy(gameObject(), kLifetime);
+}
 
 void BrokenCubeShattered::addForceToChildren() {
     const Vector3 origin = transform().position();

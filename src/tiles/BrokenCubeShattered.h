@@ -8,7 +8,7 @@ namespace zem {
 
 class BrokenCubeShattered : public Component {
     ZEM_COMPONENT(BrokenCubeShattered)
-public:
+  public:
     static constexpr float kLifetime = 5.0f;
     void Start() override;
     // Pushes each piece towards the copy's origin with a random strength of 10 to 19.

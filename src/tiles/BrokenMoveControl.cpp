@@ -16,7 +16,8 @@ Coroutine BrokenMoveControl::Push(Handle<GameObject> player, Vector3 r) {
     const Vector3 n = r.normalized();
     // The step's 2D direction is read from the axis's x and y: entered along z there is no
     // push to give, and the step stays where it is.
-    if (auto* touch = player->GetComponentInChildren<TouchControl>(true)) touch->Move({n.x, n.y}, true);
+    if (auto* touch = player->GetComponentInChildren<TouchControl>(true))
+        touch->Move({n.x, n.y}, true);
 }
 
 }  // namespace zem

@@ -8,10 +8,10 @@ namespace zem {
 
 class BrokenMoveControl : public BrokenCubeControl {
     ZEM_COMPONENT(BrokenMoveControl)
-public:
+  public:
     bool activate(GameObject* player, Vector3 comingFrom) override;
 
-private:
+  private:
     Coroutine Push(Handle<GameObject> player, Vector3 r);
 };
 

@@ -4,7 +4,7 @@
 namespace zem {
 
 class IDestroyedByZem {
-public:
+  public:
     virtual ~IDestroyedByZem() = default;
     virtual void WasDestroyed() = 0;
 };

@@ -9,7 +9,8 @@ namespace zem::laserburn {
 
 Coroutine BurnAndRevive(Handle<GameObject> player, Handle<AudioSource> burnSource,
                         std::shared_ptr<AudioClip> burnClip, std::function<void()> done) {
-    Handle<TouchControl> touch = player ? player->GetComponentInChildren<TouchControl>(true) : nullptr;
+    Handle<TouchControl> touch =
+        player ? player->GetComponentInChildren<TouchControl>(true) : nullptr;
     Handle<PlayerAnimationController> pac =
         player ? player->GetComponentInChildren<PlayerAnimationController>(true) : nullptr;
     if (touch) touch->blocked = true;

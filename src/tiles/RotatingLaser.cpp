@@ -45,7 +45,9 @@ void RotatingLaser::UndoRotation() {
     if (gameObject()->activeInHierarchy()) AnimateRotationStep(0.1f);
 }
 
-void RotatingLaser::AnimateRotationStep(float dur) { rotAnim = StartCoroutine(Turn(dur)); }
+void RotatingLaser::AnimateRotationStep(float dur) {
+    rotAnim = StartCoroutine(Turn(dur));
+}
 
 Coroutine RotatingLaser::Turn(float dur) {
     if (_as && _rotateSound) _as->PlayOneShot(_rotateSound);
@@ -104,8 +106,8 @@ void RotatingLaser::DestroyGO(GameObject* go) {
 }
 
 void RotatingLaser::RevivePlayer(GameObject* player) {
-    StartCoroutine(laserburn::BurnAndRevive(player, _asShattered, _shatter,
-                                            [] { _disabled = false; }));
+    StartCoroutine(
+        laserburn::BurnAndRevive(player, _asShattered, _shatter, [] { _disabled = false; }));
 }
 
 }  // namespace zem

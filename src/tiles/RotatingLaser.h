@@ -16,7 +16,7 @@ class ParticleSystem;
 
 class RotatingLaser : public Component {
     ZEM_COMPONENT(RotatingLaser)
-public:
+  public:
     // ---- scene settings (no defaults of their own)
     Handle<LineRenderer> line;  // three points
     Handle<Transform> HitEffect;
@@ -25,7 +25,7 @@ public:
     // (local Euler angles), whose z axis the mount stands upright.
     Handle<Transform> laserMuzzle;
     float maxDistance = 0;
-    int layerMask = 0;  // the player and walls only
+    int layerMask = 0;               // the player and walls only
     float rotationStep = 0;          // degrees per player step
     float rotationStepDuration = 0;  // seconds per forward turn
     Handle<AudioSource> _as;
@@ -50,7 +50,7 @@ public:
     void FixedUpdate() override;
     void OnDestroy() override;
 
-private:
+  private:
     Coroutine Turn(float dur);
     bool subscribed_ = false;
     static inline int liveCount_ = 0;

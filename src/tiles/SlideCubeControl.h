@@ -15,7 +15,7 @@ class AudioSource;
 
 class SlideCubeControl : public Cube {
     ZEM_COMPONENT(SlideCubeControl)
-public:
+  public:
     static constexpr float kMaxGlide = 12.0f;
     static constexpr float kDeathHover = 1.25f;
 

@@ -33,9 +33,13 @@ void Wall::SwitchConterparts(bool on) {
         if (laser) laser->gameObject()->SetActive(on);
 }
 
-void Wall::OnEnable() { SwitchConterparts(true); }
+void Wall::OnEnable() {
+    SwitchConterparts(true);
+}
 
-void Wall::OnDisable() { SwitchConterparts(false); }
+void Wall::OnDisable() {
+    SwitchConterparts(false);
+}
 
 void Wall::OnTriggerEnter(Collider* other) {
     if (!other) return;

@@ -18,7 +18,7 @@ class Zem2_LaserController;
 
 class Wall : public Component, public IDestroyedByZem {
     ZEM_COMPONENT(Wall)
-public:
+  public:
     bool isPersistant = false;
     int wall_ID = 0;
     bool isOpen = false;  // found destroyed at start
@@ -36,7 +36,7 @@ public:
     void OnDisable() override;
     void OnTriggerEnter(Collider* other) override;
 
-private:
+  private:
     void SwitchConterparts(bool on);
 };
 

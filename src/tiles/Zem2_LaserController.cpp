@@ -30,7 +30,9 @@ void Zem2_LaserController::Register() {
     }
 }
 
-void Zem2_LaserController::OnEnable() { Register(); }
+void Zem2_LaserController::OnEnable() {
+    Register();
+}
 
 void Zem2_LaserController::Start() {
     const Vector3 origin = transform().position();

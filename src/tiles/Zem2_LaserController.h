@@ -17,12 +17,12 @@ class LineRenderer;
 
 class Zem2_LaserController : public Component {
     ZEM_COMPONENT(Zem2_LaserController)
-public:
+  public:
     float maxLaserRange = 20.0f;
     Handle<LineRenderer> lr;  // two points
     bool isActive = true;     // false: switches itself off at start
     Handle<Transform> LaserImpactPointEmitter;
-    int layerMask = 0;  // what ends the beam
+    int layerMask = 0;        // what ends the beam
     Handle<AudioSource> _as;  // the hum, with its own clip and settings
     Handle<AudioSource> _asShattered;
     std::shared_ptr<AudioClip> _shatter;
@@ -40,7 +40,7 @@ public:
     void OnDisable() override;
     void OnTriggerEnter(Collider* other) override;
 
-private:
+  private:
     void Register();
 };
 

@@ -20,9 +20,12 @@ std::string Board15() {
     for (int r = 0; r < 15; ++r) {
         for (int c = 0; c < 15; ++c) {
             const char* t = "#";
-            if (r == 0 && c == 14) t = "F";
-            else if (r == 14 && c == 0) t = "S";
-            else if (r % 4 == 2 && c % 5 == 3) t = "B";
+            if (r == 0 && c == 14)
+                t = "F";
+            else if (r == 14 && c == 0)
+                t = "S";
+            else if (r % 4 == 2 && c % 5 == 3)
+                t = "B";
             s += t;
             s += ' ';
         }

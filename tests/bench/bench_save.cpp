@@ -18,7 +18,8 @@ Game Record500() {
     Game g;
     g.startPlaytimeCurrentLevel = 1234.5f;
     for (int i = 0; i < 300; ++i) g.SetIntegerForKey(Game::Key(Game::STARS_FOR_LEVEL, i), i % 4);
-    for (int i = 0; i < 150; ++i) g.SetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, i), i % 3 != 0);
+    for (int i = 0; i < 150; ++i)
+        g.SetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, i), i % 3 != 0);
     for (int i = 0; i < 50; ++i)
         g.SetStringForKey(Game::Key(Game::TUTORIAL, i), "seen on level " + std::to_string(i));
     return g;
@@ -47,10 +48,14 @@ void SaveFlush(benchmark::State& state, bool sync) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 
-void BM_SaveFlush500(benchmark::State& state) { SaveFlush(state, false); }
+void BM_SaveFlush500(benchmark::State& state) {
+    SaveFlush(state, false);
+}
 BENCHMARK(BM_SaveFlush500)->Unit(benchmark::kMicrosecond);
 
-void BM_SaveFlush500_DiskSync(benchmark::State& state) { SaveFlush(state, true); }
+void BM_SaveFlush500_DiskSync(benchmark::State& state) {
+    SaveFlush(state, true);
+}
 BENCHMARK(BM_SaveFlush500_DiskSync)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveLoad500(benchmark::State& state) {

@@ -24,7 +24,7 @@
 namespace zem::testing {
 
 class LevelFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Reset();
         Input::Install();
@@ -88,7 +88,10 @@ protected:
     }
     // The swipe that makes a grid step: +z up-right, -z down-left, +x down-right, -x up-left.
     void Step(int dx, int dz) {
-        Vector2 d = dx > 0 ? Vector2{1, -1} : dx < 0 ? Vector2{-1, 1} : dz > 0 ? Vector2{1, 1} : Vector2{-1, -1};
+        Vector2 d = dx > 0   ? Vector2{1, -1}
+                    : dx < 0 ? Vector2{-1, 1}
+                    : dz > 0 ? Vector2{1, 1}
+                             : Vector2{-1, -1};
         Swipe(d);
     }
     // Steps and waits for the landing check to give input back.

@@ -1,8 +1,8 @@
 // The camera's fly-in and fly-out curves, the colour fade, the follow height limit and the
 // shake.
+#include "engine/render/Camera.h"
 #include "LevelFixture.h"
 #include "board/CameraControl.h"
-#include "engine/render/Camera.h"
 #include "modes/Utility.h"
 
 using namespace zem;
@@ -33,8 +33,8 @@ TEST_F(CameraTest, FlyInEndsCentredAndTheBackgroundFadesFromThePreviousColour) {
     Engine::Get().Step(1 / 60.f);
     EXPECT_EQ(cam->backgroundColor, Color(0.1f, 0.1f, 0.1f, 1));  // starts dark
     Run(0.5f);
-    const float covered = 1 - cc->transform().localPosition().magnitude() /
-                                  Vector3(103, 123, -122).magnitude();
+    const float covered =
+        1 - cc->transform().localPosition().magnitude() / Vector3(103, 123, -122).magnitude();
     EXPECT_NEAR(covered, 0.7071f, 0.03f);  // sin(45°) of the way at t = 0.5
     Run(0.6f);
     EXPECT_EQ(cc->transform().localPosition(), Vector3::zero());
@@ -72,9 +72,8 @@ TEST_F(CameraTest, FollowNeverDropsBelowItsMinimumHeight) {
 }
 
 TEST_F(CameraTest, ShakesAddUpInTimeWithTheNewestAmplitude) {
-    Engine::Get().ReplaceScene("shake", -1, [] {
-        GameObject::Create("cam")->AddComponent<LPScreenshake>();
-    });
+    Engine::Get().ReplaceScene("shake", -1,
+                               [] { GameObject::Create("cam")->AddComponent<LPScreenshake>(); });
     Engine::Get().Step(1 / 60.f);
     LPScreenshake* s = LPScreenshake::Get();
     s->ActivateShakeFor(0.3f, 1.0f);

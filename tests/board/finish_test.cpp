@@ -14,7 +14,9 @@ namespace {
 using FinishTest = LevelFixture;
 const char* kShort = "stars 1 2\nboard\n F\n S\nend\n";
 
-Game* G() { return Game::Get(); }
+Game* G() {
+    return Game::Get();
+}
 }  // namespace
 
 TEST(Stars, ForStepsAgainstTheLimits) {
@@ -22,7 +24,8 @@ TEST(Stars, ForStepsAgainstTheLimits) {
         int moves, stars;
     };
     const Case cases[] = {{1, 3}, {10, 3}, {11, 2}, {14, 2}, {15, 1}, {99, 1}};
-    for (const Case& c : cases) EXPECT_EQ(FinalCubeControl::StarsFor(c.moves, 10, 14), c.stars) << c.moves;
+    for (const Case& c : cases)
+        EXPECT_EQ(FinalCubeControl::StarsFor(c.moves, 10, 14), c.stars) << c.moves;
 }
 
 TEST_F(FinishTest, FinishingWritesProgressStarsAndUnlocksThenLoadsTheNextLevel) {
@@ -31,7 +34,7 @@ TEST_F(FinishTest, FinishingWritesProgressStarsAndUnlocksThenLoadsTheNextLevel) 
     EXPECT_EQ(G()->GetIntegerForKey(Game::PROGRESS_OVERALL), 12);  // entering keeps it
     EXPECT_EQ(G()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL), 12);
     Step(0, 1);
-    Run(0.5f);  // the roll lands at 0.3 s
+    Run(0.5f);                          // the roll lands at 0.3 s
     EXPECT_FALSE(touch->touchEnabled);  // the level is finishing
     EXPECT_EQ(G()->GetIntegerForKey(Game::PROGRESS_OVERALL), 13);
     EXPECT_EQ(G()->GetIntegerForKey("st_fo_le12"), 3);

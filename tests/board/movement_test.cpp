@@ -15,7 +15,7 @@ const char* kCorner = "stars 4 6\nboard\n . # F\n S # .\n # # .\nend\n";
 // A tile that records the contract calls it gets.
 class ProbeCube : public Cube {
     ZEM_COMPONENT(ProbeCube)
-public:
+  public:
     bool result = true;
     int activations = 0;
     int deactivations = 0;
@@ -57,14 +57,14 @@ TEST(SwipeRules, DirectionTableAfterTheQuarterTurn) {
     };
     const float d = 0.70710678f;
     const Case cases[] = {
-        {{1, 0}, false, {1, 0}, 180},   // right: +x
-        {{0, 1}, false, {-1, 0}, 0},    // up: -x
-        {{0, -1}, false, {1, 0}, 180},  // down: +x
-        {{-1, 0}, false, {-1, 0}, 0},   // left: -x
-        {{d, d}, false, {0, 1}, 90},    // up-right: +z
-        {{-d, -d}, false, {0, -1}, 270},// down-left: -z
-        {{1, 0}, true, {1, 0}, 180},    // invaders: right is +x
-        {{0, 1}, true, {0, 1}, 90},     // invaders: up is +z
+        {{1, 0}, false, {1, 0}, 180},     // right: +x
+        {{0, 1}, false, {-1, 0}, 0},      // up: -x
+        {{0, -1}, false, {1, 0}, 180},    // down: +x
+        {{-1, 0}, false, {-1, 0}, 0},     // left: -x
+        {{d, d}, false, {0, 1}, 90},      // up-right: +z
+        {{-d, -d}, false, {0, -1}, 270},  // down-left: -z
+        {{1, 0}, true, {1, 0}, 180},      // invaders: right is +x
+        {{0, 1}, true, {0, 1}, 90},       // invaders: up is +z
     };
     for (const Case& c : cases) {
         Vector2 v = c.screen.normalized();
@@ -90,8 +90,9 @@ TEST(SwipeRules, KeysStepAsTheBoardIsShown) {
         KeyCode key;
         Vector2 step;
     };
-    const Case cases[] = {{KeyCode::Up, {0, 1}},    {KeyCode::W, {0, 1}},  {KeyCode::Right, {1, 0}},
-                          {KeyCode::D, {1, 0}},     {KeyCode::Down, {0, -1}}, {KeyCode::S, {0, -1}},
+    const Case cases[] = {{KeyCode::Up, {0, 1}},    {KeyCode::W, {0, 1}},
+                          {KeyCode::Right, {1, 0}}, {KeyCode::D, {1, 0}},
+                          {KeyCode::Down, {0, -1}}, {KeyCode::S, {0, -1}},
                           {KeyCode::Left, {-1, 0}}, {KeyCode::A, {-1, 0}}};
     for (const Case& c : cases) {
         Vector2 step;

@@ -4,8 +4,8 @@
 #include "TileTestSupport.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "scenes/LevelSolver.h"
 #include "scenery/ObjectPool.h"
+#include "scenes/LevelSolver.h"
 #include "tiles/BrokenCubeControl.h"
 #include "tiles/BrokenCubeShattered.h"
 
@@ -75,7 +75,7 @@ TEST_F(BreakableTest, LeavingBreaksItWithDustAndATumblingCopy) {
     ASSERT_NE(body, nullptr);
     Handle<GameObject> h(copy);
     Run(0.5f);
-    EXPECT_LT(copy->transform().position().y, -0.5f);  // falling
+    EXPECT_LT(copy->transform().position().y, -0.5f);      // falling
     EXPECT_GT(body->angularVelocity().magnitude(), 0.5f);  // and spinning
     Run(4.6f);
     EXPECT_FALSE(h);  // gone 5 s after the break
@@ -168,11 +168,11 @@ TEST(BreakableSolver, CrumbledFieldsAreGoneAndPushesFollowX) {
     const Case cases[] = {
         {"board\n S BR F\nend\n", 2},
         {"board\n . . F\n S BR #\nend\n", 3},
-        {"board\n # F\n S BR\nend\n", 2},                 // up the left side
-        {"board\n S BM F\nend\n", 2},                     // the push is the second step
+        {"board\n # F\n S BR\nend\n", 2},  // up the left side
+        {"board\n S BM F\nend\n", 2},      // the push is the second step
         {"board\n S BM # F\nend\n", 3},
-        {"board\n S BM B F\nend\n", std::nullopt},        // pushed against a block: stays on BM
-        {"board\n F\n BM\n S\nend\n", std::nullopt},      // along z it crumbles underfoot
+        {"board\n S BM B F\nend\n", std::nullopt},    // pushed against a block: stays on BM
+        {"board\n F\n BM\n S\nend\n", std::nullopt},  // along z it crumbles underfoot
     };
     for (const Case& c : cases) {
         LevelError err;

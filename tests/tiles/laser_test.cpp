@@ -118,7 +118,7 @@ TEST_F(LaserTest, ABeamSweptOntoTheCharacterBurnsItAndTheStepIsTakenBack) {
     EXPECT_NEAR(Time::time - hit, 1.25f, 2 / 60.f);
     EXPECT_FALSE(touch->blocked);
     EXPECT_FALSE(RotatingLaser::_disabled);
-    EXPECT_EQ(touch->movesDone, 1);  // the burn cost the step
+    EXPECT_EQ(touch->movesDone, 1);     // the burn cost the step
     EXPECT_EQ(TimesPlayed("burn"), 1);  // the glide back through the beam is unharmed
 }
 
@@ -147,8 +147,9 @@ TEST_F(LaserTest, InGodModeTheCharacterStandsInTheBeamAndItsDrawingFreezes) {
 }
 
 TEST_F(LaserTest, TwoBeamsOnTheCharacterBurnItOnce) {
-    Load("stars 9 12\nboard\n . RL .\n . . .\n S # F\n . . .\n . RL .\nend\n"
-         "at 1 4 step=-90 range=3\nat 1 0 step=90 range=3\n");
+    Load(
+        "stars 9 12\nboard\n . RL .\n . . .\n S # F\n . . .\n . RL .\nend\n"
+        "at 1 4 step=-90 range=3\nat 1 0 step=90 range=3\n");
     AudioEngine::ClearRecorded();
     Step(1, 0);
     ASSERT_TRUE(RunUntil([&] { return touch->blocked; }, 1.0f));
@@ -194,11 +195,12 @@ TEST_F(LaserTest, SteppingIntoABarrierBurnsAndRevivesOneStepBack) {
 }
 
 TEST_F(LaserTest, BarriersWithNothingInRangeOrSetInactiveSwitchThemselvesOff) {
-    Load("stars 3 6\nboard\n LB # # F\n LB # # S\n LB # # B\nend\n"
-         "at 0 2 dir=+x range=2\nat 0 1 dir=+x active=no\nat 0 0 dir=+x range=2.6\n");
+    Load(
+        "stars 3 6\nboard\n LB # # F\n LB # # S\n LB # # B\nend\n"
+        "at 0 2 dir=+x range=2\nat 0 1 dir=+x active=no\nat 0 0 dir=+x range=2.6\n");
     EXPECT_FALSE(BarrierAt(0, 2)->gameObject()->activeSelf());  // F is a field, not in the way
     EXPECT_FALSE(BarrierAt(0, 1)->gameObject()->activeSelf());
-    EXPECT_TRUE(BarrierAt(0, 0)->gameObject()->activeSelf());   // the block's face is at 2.5
+    EXPECT_TRUE(BarrierAt(0, 0)->gameObject()->activeSelf());  // the block's face is at 2.5
     ASSERT_EQ(Zem2_LaserController::_barrierCount.size(), 1u);
     EXPECT_EQ(Zem2_LaserController::_barrierCount[0].get(), BarrierAt(0, 0));
 }
@@ -300,5 +302,7 @@ TEST(LaserSolver, BeamsAndWallsShapeTheWay) {
     EXPECT_FALSE(ParseLevel("board\n S RL F\nend\nat 1 0 step=0\n", "t", err));
     EXPECT_FALSE(ParseLevel("board\n S LB F\nend\nat 1 0 dir=up\n", "t", err));
     EXPECT_EQ(err.reason, "dir is +x, -x, +z or -z");
-    EXPECT_FALSE(ParseLevel("board\n S W W F\nend\nat 1 0 id=2 persistent=yes\nat 2 0 id=2 persistent=yes\n", "t", err));
+    EXPECT_FALSE(
+        ParseLevel("board\n S W W F\nend\nat 1 0 id=2 persistent=yes\nat 2 0 id=2 persistent=yes\n",
+                   "t", err));
 }

@@ -153,9 +153,9 @@ TEST(SlideSolver, GlidesRollsOnAndRefusesEmptyLines) {
         std::optional<int> shortest;
     };
     const Case cases[] = {
-        {"board\n S SL . . . # # F\nend\n", 3},   // onto the slide, roll on, one step
-        {"board\n S SL . . . # F\nend\n", 2},     // the roll on reaches F
-        {"board\n S SL . . . F\nend\n", 1},       // F is special: no roll on
+        {"board\n S SL . . . # # F\nend\n", 3},       // onto the slide, roll on, one step
+        {"board\n S SL . . . # F\nend\n", 2},         // the roll on reaches F
+        {"board\n S SL . . . F\nend\n", 1},           // F is special: no roll on
         {"board\n . F\n S SL\nend\n", std::nullopt},  // hovering off gains nothing
         {"board\n S SL . B F\nend\n", std::nullopt},  // would end inside the block
     };

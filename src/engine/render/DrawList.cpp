@@ -107,9 +107,10 @@ void DrawListBuilder::AddBillboards(const std::shared_ptr<const Material>& mat,
     b.material = mat;
     // Far particles first within the system as well.
     Vector3 p = view_.position, f = view_.forward;
-    std::sort(items.begin(), items.end(), [&](const BillboardInstance& a, const BillboardInstance& c) {
-        return Vector3::Dot(a.position - p, f) > Vector3::Dot(c.position - p, f);
-    });
+    std::sort(items.begin(), items.end(),
+              [&](const BillboardInstance& a, const BillboardInstance& c) {
+                  return Vector3::Dot(a.position - p, f) > Vector3::Dot(c.position - p, f);
+              });
     out_.triangles += static_cast<long long>(items.size()) * 2;
     b.billboards = std::move(items);
     b.depth = Vector3::Dot(sortCenter - p, f);

@@ -46,7 +46,7 @@ struct DrawBatch {
     BatchKey key;
     std::shared_ptr<const Mesh> mesh;  // kept alive until drawn (line ribbons are per view)
     std::shared_ptr<const Material> material;
-    std::vector<InstanceData> instances;       // mesh batches
+    std::vector<InstanceData> instances;        // mesh batches
     std::vector<BillboardInstance> billboards;  // particle billboards
     float depth = 0;                            // view depth of the nearest/last item added
     int sortingOrder = 0;
@@ -85,11 +85,12 @@ class DrawListBuilder {
         : view_(view), out_(out), shadow_(shadowPass) {}
     const View& view() const { return view_; }
     bool shadowPass() const { return shadow_; }
-    void AddMesh(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Material>& mat,
-                 const Matrix4x4& model, Color tint, bool receiveShadows, int sortingOrder,
-                 Vector3 sortCenter);
+    void AddMesh(const std::shared_ptr<const Mesh>& mesh,
+                 const std::shared_ptr<const Material>& mat, const Matrix4x4& model, Color tint,
+                 bool receiveShadows, int sortingOrder, Vector3 sortCenter);
     void AddBillboards(const std::shared_ptr<const Material>& mat,
-                       std::vector<BillboardInstance>&& items, int sortingOrder, Vector3 sortCenter);
+                       std::vector<BillboardInstance>&& items, int sortingOrder,
+                       Vector3 sortCenter);
     void Finish();
 
   private:

@@ -96,9 +96,9 @@ std::unique_ptr<GLContext> CreateHiddenWindowContext(std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    ctx->window = SDL_CreateWindow("zem offscreen", SDL_WINDOWPOS_UNDEFINED,
-                                   SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ctx->window =
+        SDL_CreateWindow("zem offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (ctx->window) ctx->context = SDL_GL_CreateContext(ctx->window);
     if (!ctx->window || !ctx->context) {
         if (error) *error = std::string("SDL: ") + SDL_GetError();

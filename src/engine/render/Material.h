@@ -28,9 +28,9 @@ class Material {
     Color color = Color::white();
     Color emission = Color::black();  // added after lighting (rgb)
     RenderMode renderMode = RenderMode::Opaque;
-    bool lit = true;            // false: colour as is (effects, lines)
-    bool vertexColors = true;   // multiply the mesh's vertex colours (white when it has none)
-    bool doubleSided = false;   // draw back faces too
+    bool lit = true;           // false: colour as is (effects, lines)
+    bool vertexColors = true;  // multiply the mesh's vertex colours (white when it has none)
+    bool doubleSided = false;  // draw back faces too
     std::shared_ptr<Texture2D> mainTexture;
 
     bool transparent() const { return renderMode != RenderMode::Opaque; }

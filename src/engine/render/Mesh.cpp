@@ -83,14 +83,30 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
     auto& slot = cache[static_cast<int>(type)];
     if (slot) return slot;
     switch (type) {
-        case PrimitiveType::Box: slot = CreateBox({1, 1, 1}); break;
-        case PrimitiveType::RoundedBox: slot = CreateRoundedBox({1, 1, 1}, 0.12f, 4); break;
-        case PrimitiveType::Cylinder: slot = CreateCylinder(0.5f, 2.0f, 32); break;
-        case PrimitiveType::Cone: slot = CreateCone(0.5f, 1.0f, 32); break;
-        case PrimitiveType::Sphere: slot = CreateSphere(0.5f, 16, 24); break;
-        case PrimitiveType::Quad: slot = CreateQuad({1, 1}); break;
-        case PrimitiveType::Plane: slot = CreatePlane({10, 10}, 10); break;
-        case PrimitiveType::Torus: slot = CreateTorus(0.4f, 0.1f, 32, 12); break;
+        case PrimitiveType::Box:
+            slot = CreateBox({1, 1, 1});
+            break;
+        case PrimitiveType::RoundedBox:
+            slot = CreateRoundedBox({1, 1, 1}, 0.12f, 4);
+            break;
+        case PrimitiveType::Cylinder:
+            slot = CreateCylinder(0.5f, 2.0f, 32);
+            break;
+        case PrimitiveType::Cone:
+            slot = CreateCone(0.5f, 1.0f, 32);
+            break;
+        case PrimitiveType::Sphere:
+            slot = CreateSphere(0.5f, 16, 24);
+            break;
+        case PrimitiveType::Quad:
+            slot = CreateQuad({1, 1});
+            break;
+        case PrimitiveType::Plane:
+            slot = CreatePlane({10, 10}, 10);
+            break;
+        case PrimitiveType::Torus:
+            slot = CreateTorus(0.4f, 0.1f, 32, 12);
+            break;
     }
     return slot;
 }

@@ -67,8 +67,9 @@ std::vector<float> RoundedAxis(float half, float r, int seg) {
     for (int k = 0; k <= seg; ++k)
         v.push_back(inner + r * std::tan(Mathf::PI * 0.25f * static_cast<float>(k) / seg));
     // The two middle samples coincide when the bevel takes the whole side.
-    v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return std::fabs(a - b) < 1e-6f; }),
-            v.end());
+    v.erase(
+        std::unique(v.begin(), v.end(), [](float a, float b) { return std::fabs(a - b) < 1e-6f; }),
+        v.end());
     return v;
 }
 

@@ -26,7 +26,7 @@ class PostProcessVolume final : public Component {
     float vignetteIntensity = 0.45f;
     Color vignetteColor{0.10f, 0.05f, 0.20f, 1.0f};
     Color colorFilter{1.0f, 0.96f, 0.90f, 1.0f};  // multiplies the image
-    float saturation = 1.15f;                      // 1: unchanged
+    float saturation = 1.15f;                     // 1: unchanged
 
     // The volume that applies now (highest priority among enabled ones), or nullptr.
     static PostProcessVolume* active();

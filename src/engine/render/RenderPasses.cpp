@@ -75,14 +75,14 @@ GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
             Vertex& x = v[i];
             x = {{p[i].x, p[i].y, p[i].z}, {0, 1, 0}, {1, 1, 1, 1}, {0, 0}};
             if (i < n.size()) x.normal[0] = n[i].x, x.normal[1] = n[i].y, x.normal[2] = n[i].z;
-            if (i < c.size()) x.color[0] = c[i].r, x.color[1] = c[i].g, x.color[2] = c[i].b,
-                              x.color[3] = c[i].a;
+            if (i < c.size())
+                x.color[0] = c[i].r, x.color[1] = c[i].g, x.color[2] = c[i].b, x.color[3] = c[i].a;
             if (i < t.size()) x.uv[0] = t[i].x, x.uv[1] = t[i].y;
         }
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)),
-                     v.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
+                     GL_STATIC_DRAW);
         const auto& idx = mesh.triangles();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -157,12 +157,12 @@ bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float&
     Quaternion rot = light->transform().rotation();
     Vector3 dir = (rot * Vector3::forward()).normalized();
     Vector3 eye = casters.center - dir * (radius + 1.0f);
-    Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) *
-                     Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
+    Matrix4x4 view =
+        Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
     Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.05f, 2 * radius + 2);
     Matrix4x4 lightVP = proj * view;
-    Matrix4x4 toTexture = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) *
-                          Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+    Matrix4x4 toTexture =
+        Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
     shadowMatrix = toTexture * lightVP;
     softness = light->shadows == LightShadows::Soft ? 2.2f : 0.7f;
     strength = Mathf::Clamp01(light->shadowStrength);
@@ -235,8 +235,8 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
         glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
         glUniform1i(lit["uFogMode"], fogMode);
         glUniform3f(lit["uFogColor"], fc.r, fc.g, fc.b);
-        glUniform3f(lit["uFogParams"], RenderSettings::fogDensity,
-                    RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+        glUniform3f(lit["uFogParams"], RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                    RenderSettings::fogEndDistance);
         glUseProgram(billboard.id);
         SetMat(billboard["uViewProj"], vp);
         Vector3 right = cam->transform().right(), up = cam->transform().up();

@@ -330,8 +330,8 @@ bool Renderer::Impl::EnsureTargets(Targets& t, int w, int h) {
     t.bloomW = std::max(1, w / 4);
     t.bloomH = std::max(1, h / 4);
     for (int i = 0; i < 2; ++i) {
-        t.bloomTex[i] = MakeTexture(t.bloomW, t.bloomH, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE,
-                                    GL_LINEAR);
+        t.bloomTex[i] =
+            MakeTexture(t.bloomW, t.bloomH, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
         t.bloomFbo[i] = FboWithTexture(t.bloomTex[i]);
     }
     if (!ok) {

@@ -16,18 +16,29 @@ KeyCode MapKey(SDL_Keycode k) {
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -123,7 +134,9 @@ Window::Events Window::Pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: ev.quit = true; break;
+            case SDL_QUIT:
+                ev.quit = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) ev.quit = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -134,10 +147,10 @@ Window::Events Window::Pump() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                        : e.button.button == SDL_BUTTON_RIGHT ? 1
+                int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                        : e.button.button == SDL_BUTTON_RIGHT  ? 1
                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                : -1;
+                                                               : -1;
                 if (b < 0) break;
                 Vector2 p = toPixels(e.button.x, e.button.y);
                 if (e.type == SDL_MOUSEBUTTONDOWN)
@@ -155,7 +168,7 @@ Window::Events Window::Pump() {
             case SDL_FINGERUP: {
                 Vector2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
                 int id = static_cast<int>(e.tfinger.fingerId);
-                TouchPhase ph = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                          : TouchPhase::Moved;
                 Input::FeedTouch(id, p, ph);
@@ -187,7 +200,8 @@ Window::Events Window::Pump() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     ev.resized = drawW_ != oldW || drawH_ != oldH;

@@ -38,10 +38,8 @@ TEST_F(CameraTest, ScreenPointToRayAndWorldToScreenPointRoundTrip) {
         bool ortho;
         float fov, size;
     } cases[] = {
-        {{0, 0, -10}, {0, 0, 0}, false, 60, 5},
-        {{3, 9, -7}, {50, -20, 0}, false, 35, 5},
-        {{0, 0, 0}, {10, 200, 15}, false, 90, 5},
-        {{0, 20, 0}, {90, 0, 0}, true, 60, 7},
+        {{0, 0, -10}, {0, 0, 0}, false, 60, 5},    {{3, 9, -7}, {50, -20, 0}, false, 35, 5},
+        {{0, 0, 0}, {10, 200, 15}, false, 90, 5},  {{0, 20, 0}, {90, 0, 0}, true, 60, 7},
         {{-4, 5, 2}, {30, 45, 0}, true, 60, 2.5f},
     };
     const Vector2 points[] = {{540, 960}, {0, 0}, {1079, 1919}, {100, 1700}, {900, 300}};
@@ -58,8 +56,8 @@ TEST_F(CameraTest, ScreenPointToRayAndWorldToScreenPointRoundTrip) {
                 EXPECT_NEAR(back.x, s.x, 0.05f) << "case pos " << c.pos.ToString();
                 EXPECT_NEAR(back.y, s.y, 0.05f);
                 // z is the distance in front of the camera, along its view axis.
-                float depth = Vector3::Dot(w - cam->transform().position(),
-                                           cam->transform().forward());
+                float depth =
+                    Vector3::Dot(w - cam->transform().position(), cam->transform().forward());
                 EXPECT_NEAR(back.z, depth, 1e-3f);
                 ExpectNear(cam->ScreenToWorldPoint(back), w, 2e-3f);
             }

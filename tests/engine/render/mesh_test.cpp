@@ -74,8 +74,7 @@ TEST(Mesh, ClosedShapesHaveNoHoles) {
         const auto& t = m.mesh->triangles();
         std::map<std::pair<Key, Key>, int> edges;
         for (size_t i = 0; i < t.size(); i += 3)
-            for (int e = 0; e < 3; ++e)
-                ++edges[{Weld(v[t[i + e]]), Weld(v[t[i + (e + 1) % 3]])}];
+            for (int e = 0; e < 3; ++e) ++edges[{Weld(v[t[i + e]]), Weld(v[t[i + (e + 1) % 3]])}];
         int open = 0, doubled = 0;
         for (auto& [edge, count] : edges) {
             if (count > 1) ++doubled;
@@ -106,7 +105,8 @@ TEST(Mesh, RoundedBoxKeepsItsSizeAndRoundsItsCorners) {
 }
 
 TEST(Mesh, PrimitivesAreSharedAndOriented) {
-    EXPECT_EQ(Mesh::Primitive(PrimitiveType::RoundedBox), Mesh::Primitive(PrimitiveType::RoundedBox));
+    EXPECT_EQ(Mesh::Primitive(PrimitiveType::RoundedBox),
+              Mesh::Primitive(PrimitiveType::RoundedBox));
     for (const Vector3& n : Mesh::Primitive(PrimitiveType::Quad)->normals())
         EXPECT_EQ(n, Vector3(0, 0, -1));  // faces the default camera
     for (const Vector3& n : Mesh::Primitive(PrimitiveType::Plane)->normals())
