@@ -5,6 +5,7 @@
 #include "audio/MusicManagerControl.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "modes/GameModeManager.h"
 #include "modes/Utility.h"
 
@@ -138,6 +139,10 @@ void ZemSmoothFollow::LateUpdate() {
     Vector3 next = cam + dir * (Time::deltaTime * speed);
     if (next.y < MinHeight) next.y = MinHeight;
     transform().SetPosition(next);
+}
+
+void CamTrigger::Awake() {
+    if (auto* mesh = GetComponent<MeshRenderer>()) mesh->SetEnabled(false);
 }
 
 void CamTrigger::OnTriggerEnter(Collider* other) {

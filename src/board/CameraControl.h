@@ -72,6 +72,7 @@ class CamTrigger : public Component {
     Handle<Transform> followTarget;
     Handle<ZemSmoothFollow> followCam;
     TriggerMode mode = TriggerMode::FOLLOW_PLAYER;
+    void Awake() override;  // the volume's mesh is only an editing aid: hidden in play
     void OnTriggerEnter(Collider* other) override;
 };
 

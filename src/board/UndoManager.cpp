@@ -1,5 +1,7 @@
 #include "board/UndoManager.h"
 
+#include "engine/render/RendererComponent.h"
+
 namespace zem {
 
 UndoManager* UndoManager::instance = nullptr;
@@ -50,6 +52,42 @@ void DefaultUndo::PerformUndoStep() {
     steps.pop_front();
     --savedSteps;
     transform().SetPositionAndRotation(s.position, s.rotation);
+}
+
+void BrokenCubeUndo::Start() {
+    steps.clear();
+    UndoManager::OnNewUndoStep.Add(this, [this] { SaveCurrentStep(); });
+    UndoManager::OnPerformUndo.Add(this, [this] { PerformUndoStep(); });
+}
+
+void BrokenCubeUndo::OnDisable() {
+    UndoManager::OnNewUndoStep.Remove(this);
+    UndoManager::OnPerformUndo.Remove(this);
+}
+
+void BrokenCubeUndo::OnDestroy() {
+    OnDisable();
+}
+
+RendererComponent* BrokenCubeUndo::FieldRenderer() const {
+    return GetComponentInChildren<RendererComponent>(true);
+}
+
+void BrokenCubeUndo::SaveCurrentStep() {
+    RendererComponent* r = FieldRenderer();
+    steps.push_front({transform().position(), transform().rotation(), r && r->enabled(),
+                      gameObject()->activeSelf()});
+    ++savedSteps;
+}
+
+void BrokenCubeUndo::PerformUndoStep() {
+    if (steps.empty()) return;
+    UndoStepBrokenCube s = steps.front();
+    steps.pop_front();
+    --savedSteps;
+    transform().SetPositionAndRotation(s.position, s.rotation);
+    gameObject()->SetActive(s.fullBroken);
+    if (RendererComponent* r = FieldRenderer()) r->SetEnabled(s.halfBroken);
 }
 
 }  // namespace zem

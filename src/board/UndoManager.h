@@ -50,4 +50,32 @@ class DefaultUndo : public Component {
     void OnDestroy() override;
 };
 
+struct UndoStepBrokenCube {
+    Vector3 position;
+    Quaternion rotation;
+    bool halfBroken = false;  // the field's renderer was enabled
+    bool fullBroken = false;  // the field object was active
+};
+
+class RendererComponent;
+
+// Snapshots a breakable field: place, rotation, whether its model shows and whether it is there.
+class BrokenCubeUndo : public Component {
+    ZEM_COMPONENT(BrokenCubeUndo)
+  public:
+    int savedSteps = 0;
+    std::list<UndoStepBrokenCube> steps;  // newest first
+
+    void SaveCurrentStep();
+    void PerformUndoStep();
+
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    // The first renderer on the object or below it, the object itself first.
+    RendererComponent* FieldRenderer() const;
+};
+
 }  // namespace zem

@@ -285,7 +285,11 @@ void MenuControl::ShowLevelFinishedUI(int starsThisTry) {
     Transform* panel = FinishedUI ? &FinishedUI->transform() : nullptr;
     Transform* holder = Child(panel, 9);
     Image* first = nullptr;
-    if (Transform* s0 = Child(holder, 0)) first = s0->gameObject()->GetComponent<Image>();
+    Vector3 scale = Vector3::one();
+    if (Transform* s0 = Child(holder, 0)) {
+        first = s0->gameObject()->GetComponent<Image>();
+        scale = s0->localScale();  // taken now: the first star shrinks while the others wait
+    }
     for (int k = 0; k < 3; ++k)
         if (Transform* s = Child(holder, k))
             if (auto* img = s->gameObject()->GetComponent<Image>(); img && first) {
@@ -293,7 +297,8 @@ void MenuControl::ShowLevelFinishedUI(int starsThisTry) {
                 c.a = 0;
                 img->color = c;
             }
-    for (int k = 0; k < starsThisTry && k < 3; ++k) StartCoroutine(StarIn(k, 0.8f + 0.5f * k));
+    for (int k = 0; k < starsThisTry && k < 3; ++k)
+        StartCoroutine(StarIn(k, 0.8f + 0.5f * k, scale));
     if (Transform* label = Child(holder, 3))
         if (auto* t = label->gameObject()->GetComponent<Text>())
             t->text = FinishedLevelLabel(Engine::Get().activeScene().buildIndex);
@@ -306,14 +311,13 @@ void MenuControl::ShowLevelFinishedUI(int starsThisTry) {
     StartCoroutine(AnimateShowLevelFinishedUI(0, 1, 0.25f, 0));
 }
 
-Coroutine MenuControl::StarIn(int k, float delay) {
+Coroutine MenuControl::StarIn(int k, float delay, Vector3 s) {
     co_await Wait::Seconds(delay);
     if (MusicManagerControl::instance) MusicManagerControl::instance->GetStar(k);
     Transform* holder = FinishedUI ? Child(&FinishedUI->transform(), 9) : nullptr;
     Transform* star = Child(holder, k);
     if (!star) co_return;
     Handle<GameObject> obj = star->gameObject();
-    const Vector3 s = Child(holder, 0)->localScale();
     for (float t = 0;; t += Time::deltaTime / 0.5f) {
         if (!obj) co_return;
         const float c = Ease::Smoothstep(t);

@@ -86,7 +86,7 @@ class MenuControl : public Component {
     Coroutine FailSequence();
     Coroutine AnimateShowLevelFinishedUI(float fromAlpha, float toAlpha, float duration,
                                          float delay);
-    Coroutine StarIn(int k, float delay);
+    Coroutine StarIn(int k, float delay, Vector3 scale);
     Coroutine CountSteps(int moves, int limit);
     int StarLimit() const;
 };

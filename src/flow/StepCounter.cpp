@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/StarConditionControl.h"
 #include "modes/GameModeManager.h"
@@ -54,6 +56,10 @@ void StepCounter::Start() {
     }
 }
 
+void StepCounter::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
 void StepCounter::UpdateText(int steps) {
     if (!Shown()) return;
     currentSteps = steps;
@@ -82,6 +88,28 @@ void StepCounter::HideStars(float delay) {
                 if (c) c->SetEnabled(false);
         },
         delay);
+}
+
+void StarAnimationControl::Start() {
+    if (m_targetObject) m_fadeOutTarget = RectTransform::Of(m_targetObject.get()).anchoredPosition;
+}
+
+void StarAnimationControl::StartFadeOut(float delay) {
+    StartCoroutine(FadeOutAfter(delay));
+}
+
+Coroutine StarAnimationControl::FadeOutAfter(float delay) {
+    co_await Wait::Seconds(delay);
+    m_fadeOutActive = true;
+    if (auto* a = GetComponent<Animator>()) a->SetBool("FadeOut", true);
+}
+
+void StarAnimationControl::Update() {
+    if (!m_fadeOutActive) return;
+    // Eases towards the target without ever quite arriving.
+    RectTransform& rect = RectTransform::Of(gameObject());
+    rect.anchoredPosition = Vector2::Lerp(rect.anchoredPosition, m_fadeOutTarget,
+                                          Mathf::Clamp01(Time::deltaTime * m_moveSpeed));
 }
 
 }  // namespace zem

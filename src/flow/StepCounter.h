@@ -36,11 +36,30 @@ class StepCounter : public Component {
     static std::string TwoDigits(int n);
 
     void Start() override;
+    void OnDestroy() override;
 
   private:
     bool Shown() const;
     void Refresh();
     void Apply(const View& v);
+};
+
+// A star icon that flies away to another interface element and fades out.
+class StarAnimationControl : public Component {
+    ZEM_COMPONENT(StarAnimationControl)
+  public:
+    Handle<GameObject> m_targetObject;
+    Vector2 m_fadeOutTarget;  // the target's anchored position, taken when this starts
+    bool m_fadeOutActive = false;
+    float m_moveSpeed = 3.0f;
+
+    void StartFadeOut(float delay);
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    Coroutine FadeOutAfter(float delay);
 };
 
 }  // namespace zem

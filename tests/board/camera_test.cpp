@@ -1,8 +1,10 @@
 // The camera's fly-in and fly-out curves, the colour fade, the follow height limit and the
-// shake.
+// shake, the follow triggers.
 #include "engine/render/Camera.h"
 #include "LevelFixture.h"
 #include "board/CameraControl.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "modes/Utility.h"
 
 using namespace zem;
@@ -91,4 +93,38 @@ TEST_F(CameraTest, ShakesAddUpInTimeWithTheNewestAmplitude) {
     // 0.2 s were left of the first shake when the second added its 0.3 s.
     EXPECT_NEAR(shaking, 0.5f, 0.05f);
     EXPECT_EQ(s->transform().localPosition(), origin);
+}
+
+TEST_F(CameraTest, TriggerHidesItsMeshAndFramesThePlayerWithItsTarget) {
+    Engine::Get().ReplaceScene("trigger", -1, [] {
+        GameObject* p = GameObject::Create("player");
+        p->tag = "Player";
+        p->AddComponent<BoxCollider>();
+        GameObject* rig = GameObject::Create("rig");
+        rig->transform().SetPosition({0, 20, -10});
+        auto* f = rig->AddComponent<ZemSmoothFollow>();
+        f->minimalMovement = true;
+        f->moveDistanceModifier = 1.0f;
+        GameObject* look = GameObject::Create("look");
+        look->transform().SetPosition({4, 0, 6});
+        GameObject* vol = GameObject::Create("volume");
+        vol->AddComponent<MeshRenderer>();
+        auto* trig = vol->AddComponent<CamTrigger>();
+        trig->mode = CamTrigger::TriggerMode::FOLLOW_TRIGGER;
+        trig->followTarget = &look->transform();
+        trig->followCam = f;
+    });
+    GameObject* vol = GameObject::Find("volume");
+    EXPECT_FALSE(vol->GetComponent<MeshRenderer>()->enabled());
+    Engine::Get().Step(1 / 60.f);
+    GameObject* player = GameObject::Find("player");
+    vol->GetComponent<CamTrigger>()->OnTriggerEnter(player->GetComponent<BoxCollider>());
+    Run(5.0f);
+    // Aims at the start position moved by the midpoint's offset from the player's start.
+    auto* f = GameObject::Find("rig")->GetComponent<ZemSmoothFollow>();
+    EXPECT_EQ(f->targetPos, Vector3(2, 20, -7));
+    EXPECT_LT((f->transform().position() - Vector3(2, 20, -7)).magnitude(), 0.25f);
+    // Back to the player alone.
+    f->SetTarget(&player->transform());
+    EXPECT_EQ(f->secondTarget.get(), nullptr);
 }

@@ -1,9 +1,12 @@
 // Entering and finishing levels: progress keys, stars, unlocks, the next scene; the step
-// counter and the stage gates.
+// counter, the finished panel, the star icons and the stage gates.
 #include "LevelFixture.h"
 #include "board/LevelEntryExit.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "flow/MenuControl.h"
 #include "flow/StarConditionControl.h"
 #include "flow/StepCounter.h"
 
@@ -108,6 +111,9 @@ TEST_F(FinishTest, CounterOnlyOnReplaysOfFinishedLevelsInLightColourFrom61) {
     StepAndSettle(0, 1);
     Run(0.35f);
     EXPECT_EQ(sc->text->text, "01 / 08");
+    // A scene without a counter leaves no counter behind for the player's steps to update.
+    Engine::Get().ReplaceScene("empty", -1, [] {});
+    EXPECT_EQ(StepCounter::instance, nullptr);
 }
 
 TEST_F(FinishTest, StageGatesAddUpTheStoredStars) {
@@ -124,4 +130,63 @@ TEST_F(FinishTest, StageGatesAddUpTheStoredStars) {
     EXPECT_TRUE(lcm->IsStageUnlocked(2));
     EXPECT_FALSE(lcm->IsStageUnlocked(3));
     EXPECT_EQ(lcm->GetConditionForStage(9), 1);
+}
+
+TEST_F(FinishTest, FinishedPanelBringsInTheEarnedStarsAndCountsTheSteps) {
+    Load("stars 8 12\nboard\n F\n #\n #\n S\nend\n", 7);
+    StepAndSettle(0, 1);
+    StepAndSettle(0, 1);  // two steps made
+    MenuControl* menu = MenuControl::instance;
+    ASSERT_NE(menu, nullptr);
+    Transform* holder = menu->FinishedUI->transform().GetChild(9);
+    auto star = [&](int k) { return holder->GetChild(k); };
+    auto alpha = [&](int k) { return star(k)->gameObject()->GetComponent<Image>()->color.a; };
+    auto steps = [&] { return holder->GetChild(7)->gameObject()->GetComponent<Text>()->text; };
+    const Vector3 s = star(0)->localScale();
+
+    menu->ShowLevelFinishedUI(2);
+    EXPECT_EQ(alpha(0), 0.0f);
+    EXPECT_EQ(alpha(2), 0.0f);
+    EXPECT_EQ(steps(), "00 : 08");
+    EXPECT_EQ(holder->GetChild(3)->gameObject()->GetComponent<Text>()->text, "-  7  -");
+    Run(0.75f);
+    EXPECT_EQ(alpha(0), 0.0f);  // the first star comes at 0.8 s
+    Run(0.1f);
+    EXPECT_GT(alpha(0), 0.0f);
+    EXPECT_GT(star(0)->localScale().x, 10.0f * s.x);  // starts large and shrinks
+    Run(1.5f);
+    // Both earned stars end at 1.3 times the first star's original size; the third stays out.
+    EXPECT_EQ(alpha(0), 1.0f);
+    EXPECT_EQ(alpha(1), 1.0f);
+    EXPECT_EQ(alpha(2), 0.0f);
+    EXPECT_EQ(star(0)->localScale(), s * 1.3f);
+    EXPECT_EQ(star(1)->localScale(), s * 1.3f);
+    EXPECT_EQ(steps(), "02 : 08");
+    EXPECT_EQ(menu->FinishedUI->gameObject()->GetComponent<CanvasGroup>()->alpha, 1.0f);
+}
+
+TEST(StarAnimation, FliesTowardsItsTargetAfterTheDelay) {
+    Engine::Reset();
+    GameObject* target = GameObject::Create("target");
+    RectTransform::Of(target).anchoredPosition = {300, 100};
+    GameObject* icon = GameObject::Create("icon");
+    RectTransform::Of(icon).anchoredPosition = {0, 0};
+    auto* star = icon->AddComponent<StarAnimationControl>();
+    star->m_targetObject = target;
+    Engine::Get().Step(1 / 60.f);
+    EXPECT_EQ(star->m_fadeOutTarget, Vector2(300, 100));
+
+    star->StartFadeOut(0.5f);
+    Engine::Get().RunFor(0.45f);
+    EXPECT_FALSE(star->m_fadeOutActive);
+    EXPECT_EQ(RectTransform::Of(icon).anchoredPosition, Vector2(0, 0));
+    Engine::Get().RunFor(0.1f);
+    EXPECT_TRUE(star->m_fadeOutActive);
+    Engine::Get().RunFor(1.0f);
+    // Ease-out: most of the way after a second at speed 3, never past the target.
+    const Vector2 p = RectTransform::Of(icon).anchoredPosition;
+    EXPECT_GT(p.x, 270.0f);
+    EXPECT_LT(p.x, 300.0f);
+    EXPECT_NEAR(p.y, p.x / 3.0f, 1e-3f);
+    Engine::Reset();
 }

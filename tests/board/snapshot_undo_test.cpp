@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/UndoManager.h"
+#include "engine/render/MeshRenderer.h"
 #include "scenery/PostProcessingController.h"
 
 using namespace zem;
@@ -50,6 +51,38 @@ TEST_F(SnapshotUndoTest, ADisabledSnapshotStaysUnsubscribed) {
     manager->NewUndoStep();
     EXPECT_TRUE(undo->steps.empty());
     EXPECT_EQ(manager->savedSteps, 1);
+}
+
+TEST_F(SnapshotUndoTest, ABrokenFieldGetsItsModelAndItsPlaceBack) {
+    auto* manager = GameObject::Create("undo")->AddComponent<UndoManager>();
+    GameObject* field = GameObject::Create("field");
+    GameObject* model = GameObject::Create("model");
+    model->transform().SetParent(&field->transform(), false);
+    auto* renderer = model->AddComponent<MeshRenderer>();  // the first renderer is below
+    auto* undo = field->AddComponent<BrokenCubeUndo>();
+    Engine::Get().Step(1 / 60.f);
+
+    field->transform().SetPosition({2, 0, 1});
+    manager->NewUndoStep();
+    ASSERT_EQ(undo->steps.size(), 1u);
+    EXPECT_TRUE(undo->steps.front().halfBroken);
+    EXPECT_TRUE(undo->steps.front().fullBroken);
+    renderer->SetEnabled(false);  // cracked
+    field->transform().SetPosition({2, -3, 1});
+
+    manager->PerformUndo();
+    EXPECT_TRUE(renderer->enabled());
+    EXPECT_TRUE(field->activeSelf());
+    EXPECT_EQ(field->transform().position(), Vector3(2, 0, 1));
+    manager->PerformUndo();  // nothing saved any more
+    EXPECT_EQ(manager->savedSteps, 0);
+
+    // A snapshot of a hidden model brings the hidden state back.
+    renderer->SetEnabled(false);
+    manager->NewUndoStep();
+    renderer->SetEnabled(true);
+    manager->PerformUndo();
+    EXPECT_FALSE(renderer->enabled());
 }
 
 TEST_F(SnapshotUndoTest, PostProcessingPulseSwitchesItselfOff) {
