@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include <unistd.h>
+
 #include "Ambience.h"
 #include "Analysis.h"
 #include "AudioFile.h"
@@ -204,7 +206,9 @@ TEST(GeneratedMusic, WorldsSoundDistinct) {
 
 // The build's files come from fixed seeds: generating again gives the same audio.
 TEST(GeneratedSounds, RegenerateIdentically) {
-    const std::string dir = testing::TempDir() + "/soundgen_again";
+    // Per process: several build trees may run their suites at once on one machine.
+    const std::string dir =
+        testing::TempDir() + "/soundgen_again_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     const std::string names = "step_02,portal_hum,atmo_lava";
     const std::string command =
