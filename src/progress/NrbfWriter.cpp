@@ -1,6 +1,8 @@
 // Writes the record the way .NET Framework's BinaryFormatter lays it out: the Game object,
 // then its three dictionaries in member order, the shared string comparer, then the three
-// key-value pair arrays, objects numbered in the order they are written.
+// key-value pair arrays, objects numbered in the order they are written. One difference: .NET
+// gives the pairs (value types nothing refers to) negative ids; they get positive ones here,
+// which the format recommends and every reader, .NET's included, takes alike.
 #include <bit>
 #include <cstring>
 

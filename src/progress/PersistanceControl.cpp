@@ -66,6 +66,14 @@ std::unique_ptr<Game> PersistanceControl::ReadFile(const std::string& path, std:
 
 bool PersistanceControl::WriteFile(const std::string& path, const Game& game, std::string& error) {
     std::vector<uint8_t> bytes = SaveFormat::Serialize(game);
+    // A file the reader would refuse must never replace a readable one (a record can only grow
+    // this large from outside, e.g. a flood of cloud keys).
+    if (bytes.size() > SaveFormat::kMaxFileBytes) {
+        error = "the record takes " + std::to_string(bytes.size()) +
+                " bytes, more than a save file may hold (" +
+                std::to_string(SaveFormat::kMaxFileBytes) + "); the last save is kept";
+        return false;
+    }
     return Files::WriteAllBytes(path, bytes, &error);
 }
 

@@ -1,6 +1,6 @@
 // The save file format: one `Game` record in MS-NRBF, the binary object-graph format of the
-// .NET serializer, laid out as .NET Framework writes it (see docs/save-format.md), so files
-// move between this game and a .NET build of it in both directions.
+// .NET serializer, laid out as .NET Framework writes it (see NrbfWriter.cpp), so files move
+// between this game and a .NET build of it in both directions.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/Utf8.h"
 #include "modes/PermaDeathManager.h"
 #include "progress/Game.h"
 
@@ -19,6 +20,10 @@ CloudMerge ApplyCloudMessage(Game& game, std::string_view message, std::string* 
     std::string_view value = message.substr(sep + 1);
     if (key.empty()) return malformed("empty key");
     if (value.find("(null)") != std::string_view::npos) return CloudMerge::Ignored;
+    // The save file holds UTF-8 text only: a key or text that is not would make the whole file
+    // unreadable at the next start.
+    const std::string text(message);
+    if (EncodeUtf8(DecodeUtf8(text)) != text) return malformed("not UTF-8 text");
 
     if (value == "True" || value == "False") {
         game.GetBoolForKey(key, false);

@@ -1,10 +1,11 @@
 // Any message text, merged into a record: never more than one key changes, integers never go
-// down, and a malformed message changes nothing.
+// down, a malformed message changes nothing, and the record still saves and reads back.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "progress/Game.h"
+#include "progress/SaveFormat.h"
 #include "services/CloudMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,5 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (keys(game) > keys(before) + 1) std::abort();
     for (const auto& [k, v] : *before.UserDataInt)
         if (game.UserDataInt->at(k) < v) std::abort();
+    std::string error;
+    auto back = zem::SaveFormat::Deserialize(zem::SaveFormat::Serialize(game), error);
+    if (!back || !(*back == game)) std::abort();
     return 0;
 }

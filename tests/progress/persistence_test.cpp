@@ -48,6 +48,17 @@ TEST_F(Persistence, SavedRecordIsWhatTheNextStartReads) {
     EXPECT_TRUE(BrokenCopies().empty());
 }
 
+TEST_F(Persistence, ARecordTooLargeToReadBackIsNotWrittenOverTheLastSave) {
+    *Game::Get() = Progress();
+    ASSERT_TRUE(Game::Get()->flush());
+    // Pushed in from outside: more text than a save file may hold.
+    const std::string mib(1u << 20, 'x');
+    for (int i = 0; i < 5; ++i) Game::Get()->SetStringForKey("flood_" + std::to_string(i), mib);
+    EXPECT_FALSE(Game::Get()->flush());
+    EXPECT_TRUE(*OnDisk() == Progress());
+    EXPECT_TRUE(*Restart() == Progress());
+}
+
 // An unreadable save is moved aside byte for byte, play starts from the first-run record, the
 // log says why, and the next flush writes a fresh file without touching the copy.
 TEST_F(Persistence, UnreadableSaveIsKeptAsideAndPlayStartsAfresh) {

@@ -1,5 +1,6 @@
 // The byte layout of a small record, written out by hand from the MS-NRBF record layouts, as
-// .NET Framework's BinaryFormatter writes a Game object with three string-keyed dictionaries.
+// .NET Framework's BinaryFormatter writes a Game object with three string-keyed dictionaries
+// (except that .NET numbers the key-value pairs negatively; our writer numbers them positively).
 #include "SaveTestSupport.h"
 #include "progress/SaveFormat.h"
 

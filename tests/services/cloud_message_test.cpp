@@ -40,6 +40,11 @@ TEST(CloudMessage, MergeRules) {
         {"m8;+-5", CloudMerge::Malformed, "m8", "none"},
         {"m9;5;6", CloudMerge::Malformed, "m9", "none"},
         {"m10;1.5", CloudMerge::Malformed, "m10", "none"},
+        // Bytes that are not UTF-8 never reach the record, whose file holds UTF-8 text only.
+        {"lvl_fin_\xFF;True", CloudMerge::Malformed, "lvl_fin_\xFF", "none"},
+        {"pe_de_ga_le_6;1s\xC3", CloudMerge::Malformed, "pe_de_ga_le_6", "none"},
+        {"pe_de_ga_le_7;1s\xC0\x80", CloudMerge::Malformed, "pe_de_ga_le_7", "none"},
+        {"pe_de_ga_le_8;1s\xC3\xA9", CloudMerge::Stored, "pe_de_ga_le_8", "str:1s\xC3\xA9"},
     };
     Game g;
     g.SetIntegerForKey("st_fo_le3", 3);
