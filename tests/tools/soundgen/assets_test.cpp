@@ -10,6 +10,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -60,6 +61,18 @@ double WindowRms(const std::vector<float>& x, size_t from, size_t count) {
 }
 
 class GeneratedSound : public testing::TestWithParam<SoundInfo> {};
+// The checks that concern one kind of sound run over that kind only.
+class GeneratedEffect : public GeneratedSound {};        // peak-normalised effects
+class GeneratedLoop : public GeneratedSound {};          // anything that loops
+class GeneratedMusicOrBed : public GeneratedSound {};    // loudness-normalised music and beds
+class GeneratedOneShotTrack : public GeneratedSound {};  // music that plays once
+
+std::vector<SoundInfo> SoundsWhere(bool (*keep)(const SoundInfo&)) {
+    std::vector<SoundInfo> out;
+    for (const SoundInfo& info : sounds::kAllSounds)
+        if (keep(info)) out.push_back(info);
+    return out;
+}
 
 TEST_P(GeneratedSound, DecodesWithItsStatedFormatAndLength) {
     const SoundInfo& info = GetParam();
@@ -90,9 +103,8 @@ TEST_P(GeneratedSound, IsAudibleCleanAndUnclipped) {
     EXPECT_GT(Db(rms), -40.0);
 }
 
-TEST_P(GeneratedSound, EffectsPeakNearMinusThreeAndStartAndEndSoftly) {
+TEST_P(GeneratedEffect, PeaksNearMinusThreeAndStartsAndEndsSoftly) {
     const SoundInfo& info = GetParam();
-    if (info.kind != SoundKind::Effect) GTEST_SKIP() << "not an effect";
     const auto& x = Decoded(info.name).channels.at(0);
     // Normalised to -3 dBFS before encoding; the codec moves peaks by about a decibel.
     EXPECT_GT(Db(PeakAbs(x)), -5.0);
@@ -108,9 +120,8 @@ TEST_P(GeneratedSound, EffectsPeakNearMinusThreeAndStartAndEndSoftly) {
     EXPECT_LT(tail, 0.01f);
 }
 
-TEST_P(GeneratedSound, LoopsMeetThemselvesAtTheLoopPoint) {
+TEST_P(GeneratedLoop, MeetsItselfAtTheLoopPoint) {
     const SoundInfo& info = GetParam();
-    if (!info.loops) GTEST_SKIP() << "plays once";
     const DecodedAudio& audio = Decoded(info.name);
     SeamReport seam = MeasureSeam(audio.channels, audio.rate);
     // Lossy coding adds a little independent error at both ends; anything cut or unwrapped
@@ -119,9 +130,8 @@ TEST_P(GeneratedSound, LoopsMeetThemselvesAtTheLoopPoint) {
     EXPECT_LE(seam.levelJumpDb, seam.largestOtherJumpDb);
 }
 
-TEST_P(GeneratedSound, MusicAndBedsSitAtTheirLoudness) {
+TEST_P(GeneratedMusicOrBed, SitsAtItsLoudness) {
     const SoundInfo& info = GetParam();
-    if (info.kind == SoundKind::Effect) GTEST_SKIP() << "effects are peak-normalised";
     const DecodedAudio& audio = Decoded(info.name);
     double lufs = IntegratedLoudness(audio.channels, audio.rate);
     if (info.kind == SoundKind::Music) {
@@ -133,9 +143,8 @@ TEST_P(GeneratedSound, MusicAndBedsSitAtTheirLoudness) {
     }
 }
 
-TEST_P(GeneratedSound, TracksThatPlayOnceFadeInAndOut) {
+TEST_P(GeneratedOneShotTrack, FadesInAndOut) {
     const SoundInfo& info = GetParam();
-    if (info.kind != SoundKind::Music || info.loops) GTEST_SKIP() << "not a one-shot track";
     const DecodedAudio& audio = Decoded(info.name);
     const size_t window = audio.rate / 10;
     for (const auto& ch : audio.channels) {
@@ -150,6 +159,24 @@ std::string Name(const testing::TestParamInfo<SoundInfo>& p) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSounds, GeneratedSound, testing::ValuesIn(sounds::kAllSounds), Name);
+INSTANTIATE_TEST_SUITE_P(Effects, GeneratedEffect,
+                         testing::ValuesIn(SoundsWhere([](const SoundInfo& i) {
+                             return i.kind == SoundKind::Effect;
+                         })),
+                         Name);
+INSTANTIATE_TEST_SUITE_P(Loops, GeneratedLoop,
+                         testing::ValuesIn(SoundsWhere([](const SoundInfo& i) { return i.loops; })),
+                         Name);
+INSTANTIATE_TEST_SUITE_P(MusicAndBeds, GeneratedMusicOrBed,
+                         testing::ValuesIn(SoundsWhere([](const SoundInfo& i) {
+                             return i.kind != SoundKind::Effect;
+                         })),
+                         Name);
+INSTANTIATE_TEST_SUITE_P(OneShotTracks, GeneratedOneShotTrack,
+                         testing::ValuesIn(SoundsWhere([](const SoundInfo& i) {
+                             return i.kind == SoundKind::Music && !i.loops;
+                         })),
+                         Name);
 
 double Seconds(std::string_view name) {
     const DecodedAudio& a = Decoded(name);
@@ -207,8 +234,7 @@ TEST(GeneratedMusic, WorldsSoundDistinct) {
 // The build's files come from fixed seeds: generating again gives the same audio.
 TEST(GeneratedSounds, RegenerateIdentically) {
     // Per process: several build trees may run their suites at once on one machine.
-    const std::string dir =
-        testing::TempDir() + "/soundgen_again_" + std::to_string(::getpid());
+    const std::string dir = testing::TempDir() + "/soundgen_again_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     const std::string names = "step_02,portal_hum,atmo_lava";
     const std::string command =
