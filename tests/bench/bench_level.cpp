@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BenchBoards.h"
 #include "board/TouchControl.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
@@ -13,41 +14,10 @@
 
 using namespace zem;
 
-namespace {
-// A 15x15 board of plain fields with a few blocks; start and final in opposite corners.
-std::string Board15() {
-    std::string s = "level 9\nstars 28 34\nboard\n";
-    for (int r = 0; r < 15; ++r) {
-        for (int c = 0; c < 15; ++c) {
-            const char* t = "#";
-            if (r == 0 && c == 14)
-                t = "F";
-            else if (r == 14 && c == 0)
-                t = "S";
-            else if (r % 4 == 2 && c % 5 == 3)
-                t = "B";
-            s += t;
-            s += ' ';
-        }
-        s += '\n';
-    }
-    return s + "end\n";
-}
-
-void Setup() {
-    Engine::Reset();
-    AudioEngine::Init(AudioEngine::Backend::Null);
-    AudioEngine::SetRecording(false);
-    Input::Install();
-    Screen::Set(1080, 1920, 440);
-    scenes::InstallBuildList();
-}
-}  // namespace
-
 // Reading a 15x15 level file and building its scene headless.
 static void BM_LoadLevel15x15(benchmark::State& state) {
-    Setup();
-    const std::string text = Board15();
+    bench::SetupHeadlessLevel();
+    const std::string text = bench::Board15WithBlocks();
     for (auto _ : state) {
         scenes::LevelError err;
         auto level = scenes::ParseLevel(text, "bench", err);
@@ -64,9 +34,9 @@ BENCHMARK(BM_LoadLevel15x15)->Unit(benchmark::kMillisecond);
 
 // One headless frame while the character rolls from field to field on that board.
 static void BM_StepFrame(benchmark::State& state) {
-    Setup();
+    bench::SetupHeadlessLevel();
     scenes::LevelError err;
-    auto level = scenes::ParseLevel(Board15(), "bench", err);
+    auto level = scenes::ParseLevel(bench::Board15WithBlocks(), "bench", err);
     Engine::Get().ReplaceScene("Level_09", 9, [&] { scenes::BuildLevel(*level); });
     GameObject* player = GameObject::FindWithTag("Player");
     auto* touch = player->GetComponent<TouchControl>();

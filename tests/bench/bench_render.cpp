@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchBoards.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
@@ -55,27 +56,6 @@ void Frame() {
     glFinish();
 }
 
-// A 15x15 board of plain fields as a level file has it, with a few blocks; start and final
-// in opposite corners.
-std::string Board15() {
-    std::string s = "level 9\nstars 28 34\nboard\n";
-    for (int r = 0; r < 15; ++r) {
-        for (int c = 0; c < 15; ++c) {
-            const char* t = "#";
-            if (r == 0 && c == 14)
-                t = "F";
-            else if (r == 14 && c == 0)
-                t = "S";
-            else if (r % 4 == 2 && c % 5 == 3)
-                t = "B";
-            s += t;
-            s += ' ';
-        }
-        s += '\n';
-    }
-    return s + "end\n";
-}
-
 }  // namespace
 
 // Frame time of the showcase scene (fields, character, trees, line, particles, shadows, fog,
@@ -104,7 +84,7 @@ static void BM_DrawCalls15x15(benchmark::State& state) {
     if (!renderer) return;
     scenes::InstallBuildList();
     scenes::LevelError err;
-    auto level = scenes::ParseLevel(Board15(), "bench", err);
+    auto level = scenes::ParseLevel(bench::Board15WithBlocks(), "bench", err);
     if (!level) {
         state.SkipWithError(err.ToString().c_str());
         return;

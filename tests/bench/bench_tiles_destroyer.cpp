@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BenchBoards.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
@@ -17,36 +18,12 @@ using namespace zem;
 
 namespace {
 
-// 15x15 plain fields; on every third row a destroyer in every fifth column with a wall two
-// fields to its right.
-std::string Board15() {
-    std::string s = "level 9\nstars 28 34\nboard\n";
-    for (int r = 0; r < 15; ++r) {
-        for (int c = 0; c < 15; ++c) {
-            const char* t = "#";
-            if (r == 0 && c == 14)
-                t = "F";
-            else if (r == 14 && c == 0)
-                t = "S";
-            else if (r % 3 == 1 && c % 5 == 1)
-                t = "D";
-            else if (r % 3 == 1 && c % 5 == 3)
-                t = "W";
-            s += t;
-            s += ' ';
-        }
-        s += '\n';
-    }
-    return s + "end\n";
-}
-
-void Setup() {
-    Engine::Reset();
-    AudioEngine::Init(AudioEngine::Backend::Null);
-    AudioEngine::SetRecording(false);
-    Input::Install();
-    Screen::Set(1080, 1920, 440);
-    scenes::InstallBuildList();
+// On every third row a destroyer in every fifth column with a wall two fields to its right.
+std::string DestroyerBoard15() {
+    return bench::Board15([](int r, int c) -> const char* {
+        if (r % 3 != 1) return nullptr;
+        return c % 5 == 1 ? "D" : c % 5 == 3 ? "W" : nullptr;
+    });
 }
 
 }  // namespace
@@ -54,7 +31,7 @@ void Setup() {
 // One iteration: a pooled debris emitter goes off on the board and the frames run on (3.5 s)
 // until its pieces have landed in the water and their splashes are gone again.
 static void BM_DestroyerDebrisLifetime(benchmark::State& state) {
-    Setup();
+    bench::SetupHeadlessLevel();
     scenes::LevelError err;
     auto level = scenes::ParseLevel("level 9\nstars 3 5\nboard\n W # #\n D # #\n S # F\nend\n",
                                     "bench", err);
@@ -82,7 +59,7 @@ BENCHMARK(BM_DestroyerDebrisLifetime)->Unit(benchmark::kMillisecond);
 
 static void BM_SolveDestroyerBoard(benchmark::State& state) {
     scenes::LevelError err;
-    auto level = scenes::ParseLevel(Board15(), "bench", err);
+    auto level = scenes::ParseLevel(DestroyerBoard15(), "bench", err);
     if (!level) {
         state.SkipWithError(err.ToString().c_str());
         return;

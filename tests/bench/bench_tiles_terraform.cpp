@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BenchBoards.h"
 #include "board/TouchControl.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
@@ -18,38 +19,16 @@ using namespace zem;
 
 namespace {
 
-// 15x15 plain fields; every fifth column of every third row holds `tile` (none when empty).
-std::string Board15(const char* tile) {
-    std::string s = "level 9\nstars 28 34\nboard\n";
-    for (int r = 0; r < 15; ++r) {
-        for (int c = 0; c < 15; ++c) {
-            const char* t = "#";
-            if (r == 0 && c == 14)
-                t = "F";
-            else if (r == 14 && c == 0)
-                t = "S";
-            else if (*tile && r % 3 == 1 && c % 5 == 2)
-                t = tile;
-            s += t;
-            s += ' ';
-        }
-        s += '\n';
-    }
-    return s + "end\n";
-}
-
-void Setup() {
-    Engine::Reset();
-    AudioEngine::Init(AudioEngine::Backend::Null);
-    AudioEngine::SetRecording(false);
-    Input::Install();
-    Screen::Set(1080, 1920, 440);
-    scenes::InstallBuildList();
+// Plain fields; every fifth column of every third row holds `tile` (none when empty).
+std::string TileBoard15(const char* tile) {
+    return bench::Board15([tile](int r, int c) -> const char* {
+        return *tile && r % 3 == 1 && c % 5 == 2 ? tile : nullptr;
+    });
 }
 
 // One frame while the character walks up and down the first column (past nothing special).
 void StepFrames(benchmark::State& state, const std::string& text) {
-    Setup();
+    bench::SetupHeadlessLevel();
     scenes::LevelError err;
     auto level = scenes::ParseLevel(text, "bench", err);
     if (!level) {
@@ -75,25 +54,25 @@ void StepFrames(benchmark::State& state, const std::string& text) {
 }  // namespace
 
 static void BM_FramePlainBoard(benchmark::State& state) {
-    StepFrames(state, Board15(""));
+    StepFrames(state, TileBoard15(""));
 }
 BENCHMARK(BM_FramePlainBoard)->Unit(benchmark::kMicrosecond);
 
 // 15 blocks: 75 trigger volumes, 15 trampoline templates, the water plane.
 static void BM_FrameTerraformerBoard(benchmark::State& state) {
-    StepFrames(state, Board15("K"));
+    StepFrames(state, TileBoard15("K"));
 }
 BENCHMARK(BM_FrameTerraformerBoard)->Unit(benchmark::kMicrosecond);
 
 static void BM_FrameMultiBoard(benchmark::State& state) {
-    StepFrames(state, Board15("U"));
+    StepFrames(state, TileBoard15("U"));
 }
 BENCHMARK(BM_FrameMultiBoard)->Unit(benchmark::kMicrosecond);
 
 // The shortest way over a 15x15 board whose tiles change it as the character goes.
 static void BM_SolveBoard(benchmark::State& state, const char* tile) {
     scenes::LevelError err;
-    auto level = scenes::ParseLevel(Board15(tile), "bench", err);
+    auto level = scenes::ParseLevel(TileBoard15(tile), "bench", err);
     if (!level) {
         state.SkipWithError(err.ToString().c_str());
         return;
