@@ -162,7 +162,27 @@ GameObject* MakeFinalField(Transform* parent, const LevelData& level, int x, int
     trigger->_as = hum;
     trigger->_activateSound = AudioLibrary::Load(sounds::kPortalIntro01);
     trigger->_deactivateSound = AudioLibrary::Load(sounds::kWooshOut);
-    trigger->triggerOnStart = false;
+    // At rest the goal still reads as the goal: a warm ring with a few slow motes, shown
+    // shortly after the level starts.
+    GameObject* marker = GameObject::Create("PortalMarker");
+    marker->transform().SetParent(&field->transform(), false);
+    marker->transform().SetLocalPosition({0, 0.53f, 0});
+    marker->SetLayer(kLayerEffect);
+    std::shared_ptr<Material> ringMat = std::make_shared<Material>(Color{0.96f, 0.58f, 0.30f});
+    ringMat->emission = {0.18f, 0.10f, 0.04f};
+    MakePiece(&marker->transform(), "Ring", Mesh::CreateTorus(0.34f, 0.035f, 32, 8), ringMat,
+              {0, 0, 0});
+    auto* motes = marker->AddComponent<ParticleSystem>();
+    motes->playOnAwake = true;
+    motes->startColor = {0.98f, 0.66f, 0.36f, 0.9f};
+    motes->startColor2 = {1.0f, 1.0f, 1.0f, 0.7f};
+    motes->startSpeed = MinMaxFloat{0.25f, 0.45f};
+    motes->startLifetime = MinMaxFloat{1.2f, 1.8f};
+    motes->startSize = MinMaxFloat{0.05f, 0.09f};
+    motes->rateOverTime = 6.0f;
+    marker->SetActive(false);
+    trigger->_triggerOnStartEffect = marker;
+    trigger->triggerOnStart = true;
     final->Effect = trigger;
     return field;
 }
