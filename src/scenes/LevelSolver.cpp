@@ -77,10 +77,15 @@ bool SolverWon(const SolverWorld& w) {
     return here && *here == "F";
 }
 
-std::optional<int> ShortestSolution(const LevelData& level) {
+std::optional<SolverWalk> ShortestWalk(const LevelData& level) {
     // Fewest counted steps first: a step may count more than one (a burn costs one more).
     using Entry = std::pair<int, size_t>;  // steps, index into worlds
+    struct Reached {
+        size_t from;  // index of the world it was reached from (itself for the start)
+        int move;     // index into the direction tables
+    };
     std::vector<SolverWorld> worlds{StartWorld(level)};
+    std::vector<Reached> reached{{0, -1}};
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     std::set<std::string> seen{worlds[0].Key()};
     open.push({0, 0});
@@ -89,16 +94,29 @@ std::optional<int> ShortestSolution(const LevelData& level) {
         auto [steps, index] = open.top();
         open.pop();
         const SolverWorld w = worlds[index];
-        if (SolverWon(w)) return steps;
+        if (SolverWon(w)) {
+            SolverWalk walk;
+            walk.steps = steps;
+            for (size_t i = index; reached[i].move >= 0; i = reached[i].from)
+                walk.moves.insert(walk.moves.begin(), {dx[reached[i].move], dz[reached[i].move]});
+            return walk;
+        }
         for (int i = 0; i < 4; ++i) {
             std::optional<SolverWorld> next = SolverStep(w, dx[i], dz[i]);
             if (!next || !seen.insert(next->Key()).second) continue;
             if (worlds.size() >= kMaxWorlds) return std::nullopt;
             worlds.push_back(std::move(*next));
+            reached.push_back({index, i});
             open.push({worlds.back().steps, worlds.size() - 1});
         }
     }
     return std::nullopt;
+}
+
+std::optional<int> ShortestSolution(const LevelData& level) {
+    std::optional<SolverWalk> walk = ShortestWalk(level);
+    if (!walk) return std::nullopt;
+    return walk->steps;
 }
 
 }  // namespace zem::scenes

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "scenes/LevelFile.h"
 #include "scenes/TileKinds.h"
@@ -12,6 +14,13 @@ namespace zem::scenes {
 
 // Fewest counted steps to the final field, or nullopt when it cannot be reached.
 std::optional<int> ShortestSolution(const LevelData& level);
+
+// A shortest way: the grid steps the player swipes, in order, and the steps they count.
+struct SolverWalk {
+    std::vector<std::pair<int, int>> moves;  // dx, dz
+    int steps = 0;
+};
+std::optional<SolverWalk> ShortestWalk(const LevelData& level);
 
 // The pieces of the search, for tile families' own tests: the world at the start, one step
 // along (dx, dz) (nullopt when refused or lost), and whether the character stands on the
