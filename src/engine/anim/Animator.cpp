@@ -195,15 +195,16 @@ void Animator::LogOnce(const std::string& key, const std::string& line) const {
 
 int Animator::Param(std::string_view name, AnimatorControllerParameterType type, const char* what,
                     bool orTrigger) const {
-    const std::string owner = gameObject() ? gameObject()->name : std::string("?");
+    // The name is copied only for a message, not on every successful call.
+    auto owner = [this] { return gameObject() ? gameObject()->name : std::string("?"); };
     if (!controller_) {
-        LogOnce("no controller", "Animator on '" + owner + "' has no controller (" + what + " '" +
+        LogOnce("no controller", "Animator on '" + owner() + "' has no controller (" + what + " '" +
                                      std::string(name) + "')");
         return -1;
     }
     int i = controller_->FindParameter(name);
     if (i < 0) {
-        LogOnce("param " + std::string(name), "Animator on '" + owner + "': parameter '" +
+        LogOnce("param " + std::string(name), "Animator on '" + owner() + "': parameter '" +
                                                   std::string(name) + "' does not exist");
         return -1;
     }
@@ -211,7 +212,7 @@ int Animator::Param(std::string_view name, AnimatorControllerParameterType type,
     const bool ok =
         actual == type || (orTrigger && actual == AnimatorControllerParameterType::Trigger);
     if (!ok) {
-        LogOnce("type " + std::string(name), "Animator on '" + owner + "': parameter '" +
+        LogOnce("type " + std::string(name), "Animator on '" + owner() + "': parameter '" +
                                                  std::string(name) + "' is a " +
                                                  ParameterTypeName(actual) + ", not a " +
                                                  ParameterTypeName(type) + " (" + what + ")");
@@ -267,16 +268,17 @@ void Animator::Play(std::string_view stateName, int /*layer*/, float normalizedT
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
-    const std::string owner = gameObject() ? gameObject()->name : std::string("?");
+    // The name is copied only for a message, not on every successful call.
+    auto owner = [this] { return gameObject() ? gameObject()->name : std::string("?"); };
     if (!controller_) {
-        LogOnce("no controller", "Animator on '" + owner + "' has no controller (Play '" +
+        LogOnce("no controller", "Animator on '" + owner() + "' has no controller (Play '" +
                                      std::string(stateName) + "')");
         return;
     }
     int s = controller_->FindState(StripLayer(stateName));
     if (s < 0) {
         LogOnce("state " + std::string(stateName),
-                "Animator on '" + owner + "': state '" + std::string(stateName) + "' not found");
+                "Animator on '" + owner() + "': state '" + std::string(stateName) + "' not found");
         return;
     }
     AnimatorPlayback& pb = *playback_;

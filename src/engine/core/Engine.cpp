@@ -253,14 +253,8 @@ void Engine::Awaken(Component* c) {
     if (c->receivesUpdates()) impl_->updatables.push_back(c);
     c->Awake();
     if (!c->alive() || c->destroying_) return;
-    if (c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->enabledCalled_) {
-        c->enabledCalled_ = true;
-        c->OnEnable();
-        if (!c->started_ && !c->startQueued_) {
-            c->startQueued_ = true;
-            impl_->startQueue.push_back(c);
-        }
-    }
+    // Awake now: enabling and queueing Start is the same as for an awake component.
+    if (c->gameObject_->activeInHierarchy_) Activated(c);
 }
 
 void Engine::Activated(Component* c) {

@@ -95,7 +95,7 @@ GpuMesh::~GpuMesh() {
 }
 
 GLint Program::operator[](const char* name) {
-    auto it = locations.find(name);
+    auto it = locations.find(std::string_view(name));
     if (it != locations.end()) return it->second;
     GLint loc = glGetUniformLocation(id, name);
     locations.emplace(name, loc);

@@ -2,8 +2,10 @@
 // RenderPasses.cpp (drawing a frame).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
@@ -29,8 +31,13 @@ struct GpuMesh {
 };
 
 struct Program {
+    // Looked up by name without building a std::string: the passes ask every frame.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locations;
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
     GLint operator[](const char* name);
 };
 

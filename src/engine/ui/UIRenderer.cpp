@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/GL.h"
+#include "engine/render/RenderShaders.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
@@ -81,22 +82,6 @@ GLState& G() {
     return s;
 }
 
-GLuint Compile(GLenum type, const char* src) {
-    GLuint sh = glCreateShader(type);
-    glShaderSource(sh, 1, &src, nullptr);
-    glCompileShader(sh);
-    GLint ok = 0;
-    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(sh, sizeof log, nullptr, log);
-        Log::Write(std::string("UI shader: ") + log);
-        glDeleteShader(sh);
-        return 0;
-    }
-    return sh;
-}
-
 bool EnsureGL() {
     GLState& g = G();
     Renderer* r = Renderer::Get();
@@ -107,24 +92,10 @@ bool EnsureGL() {
     }
     if (g.failed) return false;
     if (g.program) return true;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        g.failed = true;
-        return false;
-    }
-    g.program = glCreateProgram();
-    glAttachShader(g.program, vs);
-    glAttachShader(g.program, fs);
-    glLinkProgram(g.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Write("UI shader: link failed");
-        glDeleteProgram(g.program);
-        g.program = 0;
+    std::string error;
+    g.program = render_detail::BuildProgram(kVertexShader, kFragmentShader, &error);
+    if (!g.program) {
+        Log::Write("UI shader: " + error);
         g.failed = true;
         return false;
     }
