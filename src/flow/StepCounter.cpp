@@ -44,11 +44,7 @@ void StepCounter::Start() {
     levelFinished = Game::Get()->GetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, level), false);
     if (text) text->text = TwoDigits(currentSteps) + " / " + TwoDigits(maxStepsFor3Stars);
     UpdateText(currentSteps);
-    const bool shown = Shown();
-    for (Component* c :
-         {static_cast<Component*>(text.get()), static_cast<Component*>(Star1.get()),
-          static_cast<Component*>(Star2.get()), static_cast<Component*>(Star3.get())})
-        if (c) c->SetEnabled(shown);
+    SetCounterEnabled(Shown());
     if (level > 60) {
         if (text) text->color = LightColor;
         for (Image* s : {Star1.get(), Star2.get(), Star3.get()})
@@ -78,16 +74,16 @@ void StepCounter::Apply(const View& v) {
     if (Star3) Star3->SetEnabled(v.star3);
 }
 
+void StepCounter::SetCounterEnabled(bool enabled) {
+    for (Component* c :
+         {static_cast<Component*>(text.get()), static_cast<Component*>(Star1.get()),
+          static_cast<Component*>(Star2.get()), static_cast<Component*>(Star3.get())})
+        if (c) c->SetEnabled(enabled);
+}
+
 void StepCounter::HideStars(float delay) {
     Invoke(
-        "HideStars",
-        [this] {
-            for (Component* c :
-                 {static_cast<Component*>(text.get()), static_cast<Component*>(Star1.get()),
-                  static_cast<Component*>(Star2.get()), static_cast<Component*>(Star3.get())})
-                if (c) c->SetEnabled(false);
-        },
-        delay);
+        "HideStars", [this] { SetCounterEnabled(false); }, delay);
 }
 
 void StarAnimationControl::Start() {

@@ -42,6 +42,7 @@ class StepCounter : public Component {
     bool Shown() const;
     void Refresh();
     void Apply(const View& v);
+    void SetCounterEnabled(bool enabled);  // the text and the three icons together
 };
 
 // A star icon that flies away to another interface element and fades out.

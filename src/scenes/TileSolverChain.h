@@ -23,6 +23,16 @@ inline SolverOutcome SolverLandHere(SolverWorld& w, int dx, int dz) {
     return out;
 }
 
+// Whether the character could stand on (x, z) after a step a tile makes on its behalf: a plain
+// field or a walkable tile, not a block or the void.
+inline bool SolverSteppable(const SolverWorld& w, int x, int z) {
+    const std::string* t = w.CellAt(x, z);
+    if (!t || *t == "B") return false;
+    if (*t == "#" || *t == "S" || *t == "F") return true;
+    const TileKind* kind = FindTileKind(*t);
+    return kind && kind->walkable;
+}
+
 // The character leaves (w.x, w.z) by a step a tile makes on its behalf.
 inline void SolverLeaveHere(SolverWorld& w) {
     const std::string* here = w.CellAt(w.x, w.z);

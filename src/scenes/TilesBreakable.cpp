@@ -21,6 +21,7 @@
 #include "scenes/LevelPrefabs.h"
 #include "scenes/LevelSolver.h"
 #include "scenes/TileKinds.h"
+#include "scenes/TileSolverChain.h"
 #include "tiles/BrokenCubeControl.h"
 #include "tiles/BrokenCubeShattered.h"
 #include "tiles/BrokenMoveControl.h"
@@ -108,19 +109,11 @@ void Crumble(SolverWorld& w, int x, int z) {
     w.cells.erase({x, z});
 }
 
-bool Steppable(const SolverWorld& w, int x, int z) {
-    const std::string* t = w.CellAt(x, z);
-    if (!t || *t == "B") return false;
-    if (*t == "#" || *t == "S" || *t == "F") return true;
-    const TileKind* kind = FindTileKind(*t);
-    return kind && kind->walkable;
-}
-
 SolverOutcome PushLand(SolverWorld& w, int dx, int dz) {
     static thread_local int depth = 0;
     // Entered along z: a push of no length, and the field breaks under the character.
     if (dx == 0) return SolverOutcome::Lose;
-    if (!Steppable(w, w.x + dx, w.z)) return SolverOutcome::Stay;  // refused: stays on it
+    if (!SolverSteppable(w, w.x + dx, w.z)) return SolverOutcome::Stay;  // refused: stays on it
     if (depth > 64) return SolverOutcome::Lose;
     ++depth;
     std::optional<SolverWorld> on = SolverStep(w, dx, 0);

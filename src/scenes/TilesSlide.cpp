@@ -19,6 +19,7 @@
 #include "scenes/LevelPrefabs.h"
 #include "scenes/LevelSolver.h"
 #include "scenes/TileKinds.h"
+#include "scenes/TileSolverChain.h"
 #include "tiles/SlideCubeControl.h"
 
 namespace zem::scenes {
@@ -99,14 +100,6 @@ GameObject* BuildSlide(BuiltBoard& board, const Cell& cell) {
     return tile;
 }
 
-bool Steppable(const SolverWorld& w, int x, int z) {
-    const std::string* t = w.CellAt(x, z);
-    if (!t || *t == "B") return false;
-    if (*t == "#" || *t == "S" || *t == "F") return true;
-    const TileKind* kind = FindTileKind(*t);
-    return kind && kind->walkable;
-}
-
 // The glide: along (dx, dz) to the first field within 12 cells (over a second slide tile when
 // a field lies right behind it), then the landing there.
 SolverOutcome SlideLand(SolverWorld& w, int dx, int dz) {
@@ -124,7 +117,7 @@ SolverOutcome SlideLand(SolverWorld& w, int dx, int dz) {
     const std::string target = *w.CellAt(w.x, w.z);
     if (target == "#" || target == "S") {
         // Momentum: one more roll, if the way is free (a refused roll leaves it here).
-        if (!Steppable(w, w.x + dx, w.z + dz)) return SolverOutcome::Stay;
+        if (!SolverSteppable(w, w.x + dx, w.z + dz)) return SolverOutcome::Stay;
         ++depth;
         std::optional<SolverWorld> on = SolverStep(w, dx, dz);
         --depth;

@@ -30,7 +30,7 @@ bool CubeDestroyerControl::activate(GameObject* _player, Vector3 comingFrom) {
 
     const Vector3 here = transform().position();
     Vector3 dir{here.x - comingFrom.x, 0, here.z - comingFrom.z};
-    dir = dir.magnitude() > 0.00001f ? dir.normalized() : Vector3::zero();
+    dir = dir.normalized();  // zero when there was no step
 
     RaycastHit hit;
     if (!Physics::Raycast(here + Vector3(0, 1, 0), dir, hit, kRange, _layerMask)) return true;

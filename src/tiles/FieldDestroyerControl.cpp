@@ -42,7 +42,7 @@ bool FieldDestroyerControl::activate(GameObject*, Vector3 comingFrom) {
 
     const Vector3 here = transform().position();
     Vector3 dir{here.x - comingFrom.x, 0, here.z - comingFrom.z};
-    dir = dir.magnitude() > 0.00001f ? dir.normalized() : Vector3::zero();
+    dir = dir.normalized();  // zero when there was no step
 
     if (BumperAnim) {
         const float a = BumperAngle(dir);

@@ -7,7 +7,7 @@ namespace zem {
 
 GateControl::Side GateControl::SideFor(Vector3 trigger, Vector3 entering) {
     Vector2 d{entering.x - trigger.x, entering.z - trigger.z};
-    d = d.magnitude() > 0.00001f ? d / d.magnitude() : Vector2{0, 0};
+    d = d.normalized();  // zero when the two stand together
     // Coming from the south opens the gate to the north, and so on; z decides first.
     if (d.y != 0.0f) return d.y < 0.0f ? Side::Top : Side::Bottom;
     if (d.x != 0.0f) return d.x < 0.0f ? Side::Right : Side::Left;

@@ -4,8 +4,19 @@
 #include "board/PlayerAnimationController.h"
 #include "board/TouchControl.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
 
 namespace zem::laserburn {
+
+GameObject* BurnTarget(Collider* other) {
+    if (!other) return nullptr;
+    GameObject* go = other->gameObject();
+    if (!go->CompareTag("Player")) return nullptr;
+    auto* touch = go->GetComponent<TouchControl>();
+    if (touch && touch->_godMode) return nullptr;
+    Transform* container = go->transform().parent();
+    return container ? container->gameObject() : go;
+}
 
 Coroutine BurnAndRevive(Handle<GameObject> player, Handle<AudioSource> burnSource,
                         std::shared_ptr<AudioClip> burnClip, std::function<void()> done) {

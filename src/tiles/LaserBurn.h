@@ -12,8 +12,14 @@ namespace zem {
 
 class AudioSource;
 class AudioClip;
+class Collider;
 
 namespace laserburn {
+
+// What a burning trigger touching `other` burns: the character's container (or the character
+// itself when it stands alone); null for anything else and for the character gliding back
+// after an undo (god mode).
+GameObject* BurnTarget(Collider* other);
 
 inline constexpr float kHiddenFor = 0.5f;   // from the hit until the undo
 inline constexpr float kReviveFor = 0.75f;  // from the undo until input comes back

@@ -43,7 +43,7 @@ bool MagnetCubeController::activate(GameObject* _player, Vector3 comingFrom) {
 
     const Vector3 here = transform().position();
     Vector3 dir{here.x - comingFrom.x, 0, here.z - comingFrom.z};
-    dir = dir.magnitude() > 0.00001f ? dir.normalized() : Vector3::zero();
+    dir = dir.normalized();  // zero when there was no step
     if (dir == Vector3::zero()) return true;
 
     RaycastHit hit;

@@ -74,7 +74,7 @@ bool PortalControl::activate(GameObject* _player, Vector3 comingFrom) {
     player = _player;
     const Vector3 f = field()->position();
     Vector2 dir{f.x - comingFrom.x, f.z - comingFrom.z};
-    dir = dir.magnitude() > 0.00001f ? dir.normalized() : Vector2::zero();
+    dir = dir.normalized();  // zero when there was no step
     Transform* box = _player ? _player->transform().parent() : nullptr;
     if (!box) return false;
     const Vector3 s = _player->transform().localScale();

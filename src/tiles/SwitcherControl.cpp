@@ -54,7 +54,7 @@ bool SwitcherControl::activate(GameObject* player, Vector3 comingFrom) {
 
     const Vector3 here = transform().position();
     Vector3 dir{here.x - comingFrom.x, 0, here.z - comingFrom.z};
-    dir = dir.magnitude() > 0.00001f ? dir.normalized() : Vector3::zero();
+    dir = dir.normalized();  // zero when there was no step
 
     RaycastHit hit;
     if (Physics::Raycast(here, dir, hit, 1.0f, layerMask)) goingToGO = hit.gameObject();

@@ -15,7 +15,7 @@ bool TrampolinControl::activate(GameObject* player, Vector3 comingFrom) {
 
     const Vector3 here = transform().position();
     Vector3 dir{here.x - comingFrom.x, 0, here.z - comingFrom.z};
-    _dir = dir.magnitude() > 0.00001f ? dir.normalized() : Vector3::zero();
+    _dir = dir.normalized();  // zero when there was no step
 
     if (player) {
         Transform* box = player->transform().parent();

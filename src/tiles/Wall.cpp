@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "board/TouchControl.h"
 #include "engine/physics/Collider.h"
 #include "progress/Game.h"
 #include "tiles/LaserBurn.h"
@@ -42,14 +41,8 @@ void Wall::OnDisable() {
 }
 
 void Wall::OnTriggerEnter(Collider* other) {
-    if (!other) return;
-    GameObject* go = other->gameObject();
-    if (!go->CompareTag("Player")) return;
-    auto* touch = go->GetComponent<TouchControl>();
-    if (touch && touch->_godMode) return;
-    Transform* container = go->transform().parent();
-    StartCoroutine(
-        laserburn::BurnAndRevive(container ? container->gameObject() : go, _as, _shatter));
+    if (GameObject* player = laserburn::BurnTarget(other))
+        StartCoroutine(laserburn::BurnAndRevive(player, _as, _shatter));
 }
 
 void Wall::WasDestroyed() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "board/TouchControl.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -87,13 +86,7 @@ void Zem2_LaserController::OnDisable() {
 }
 
 void Zem2_LaserController::OnTriggerEnter(Collider* other) {
-    if (!other) return;
-    GameObject* go = other->gameObject();
-    if (!go->CompareTag("Player")) return;
-    auto* touch = go->GetComponent<TouchControl>();
-    if (touch && touch->_godMode) return;
-    Transform* container = go->transform().parent();
-    RevivePlayer(container ? container->gameObject() : go);
+    if (GameObject* player = laserburn::BurnTarget(other)) RevivePlayer(player);
 }
 
 void Zem2_LaserController::RevivePlayer(GameObject* player) {
