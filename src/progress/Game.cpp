@@ -20,6 +20,13 @@ std::string WithDigits(std::string_view base, int number, int digits) {
     std::snprintf(buf, sizeof buf, "%s%0*lld", v < 0 ? "-" : "", digits, v < 0 ? -v : v);
     return std::string(base) + buf;
 }
+
+// What a new record starts with: the first level reached and open.
+void SetStartValues(Game& g) {
+    g.SetIntegerForKey(Game::PROGRESS_OVERALL, 1);
+    g.SetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1);
+    g.SetBoolForKey(Game::Key000(Game::LEVEL_UNLOCKED, 1), true);
+}
 }  // namespace
 
 std::string Game::Key(std::string_view base, int number) {
@@ -45,9 +52,7 @@ Game* Game::Get() {
 
 std::unique_ptr<Game> Game::FirstRun() {
     auto g = std::make_unique<Game>();
-    g->SetIntegerForKey(PROGRESS_OVERALL, 1);
-    g->SetIntegerForKey(LAST_PLAYED_LEVEL, 1);
-    g->SetBoolForKey(Key000(LEVEL_UNLOCKED, 1), true);
+    SetStartValues(*g);
     return g;
 }
 
@@ -158,9 +163,7 @@ void Game::ResetSequence() {
     Game* g = Get();
     g->resetValues();
     g->resetHardcoreValues();
-    g->SetIntegerForKey(PROGRESS_OVERALL, 1);
-    g->SetIntegerForKey(LAST_PLAYED_LEVEL, 1);
-    g->SetBoolForKey(Key000(LEVEL_UNLOCKED, 1), true);
+    SetStartValues(*g);
     g->flush();
 }
 

@@ -1,6 +1,8 @@
 // What the level benchmarks share: a 15x15 level of plain fields with the start and the final
-// field in opposite corners, and a headless engine to build it in.
+// field in opposite corners, a headless engine to build it in, and the solver's measure.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <string>
 
@@ -8,6 +10,8 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "scenes/BuildList.h"
+#include "scenes/LevelFile.h"
+#include "scenes/LevelSolver.h"
 
 namespace zem::bench {
 
@@ -46,6 +50,23 @@ inline void SetupHeadlessLevel() {
     Input::Install();
     Screen::Set(1080, 1920, 440);
     scenes::InstallBuildList();
+}
+
+// The star-limit solver's shortest way over the level `text`; its length is the "steps" counter.
+inline void SolveLevel(benchmark::State& state, const std::string& text) {
+    scenes::LevelError err;
+    auto level = scenes::ParseLevel(text, "bench", err);
+    if (!level) {
+        state.SkipWithError(err.ToString().c_str());
+        return;
+    }
+    int steps = -1;
+    for (auto _ : state) {
+        auto shortest = scenes::ShortestSolution(*level);
+        steps = shortest.value_or(-1);
+        benchmark::DoNotOptimize(shortest);
+    }
+    state.counters["steps"] = steps;
 }
 
 }  // namespace zem::bench

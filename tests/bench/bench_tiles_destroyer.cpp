@@ -12,7 +12,6 @@
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFile.h"
-#include "scenes/LevelSolver.h"
 
 using namespace zem;
 
@@ -58,18 +57,6 @@ static void BM_DestroyerDebrisLifetime(benchmark::State& state) {
 BENCHMARK(BM_DestroyerDebrisLifetime)->Unit(benchmark::kMillisecond);
 
 static void BM_SolveDestroyerBoard(benchmark::State& state) {
-    scenes::LevelError err;
-    auto level = scenes::ParseLevel(DestroyerBoard15(), "bench", err);
-    if (!level) {
-        state.SkipWithError(err.ToString().c_str());
-        return;
-    }
-    int steps = -1;
-    for (auto _ : state) {
-        auto shortest = scenes::ShortestSolution(*level);
-        steps = shortest.value_or(-1);
-        benchmark::DoNotOptimize(shortest);
-    }
-    state.counters["steps"] = steps;
+    bench::SolveLevel(state, DestroyerBoard15());
 }
 BENCHMARK(BM_SolveDestroyerBoard)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,6 @@
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFile.h"
-#include "scenes/LevelSolver.h"
 
 using namespace zem;
 
@@ -71,19 +70,7 @@ BENCHMARK(BM_FrameMultiBoard)->Unit(benchmark::kMicrosecond);
 
 // The shortest way over a 15x15 board whose tiles change it as the character goes.
 static void BM_SolveBoard(benchmark::State& state, const char* tile) {
-    scenes::LevelError err;
-    auto level = scenes::ParseLevel(TileBoard15(tile), "bench", err);
-    if (!level) {
-        state.SkipWithError(err.ToString().c_str());
-        return;
-    }
-    int steps = -1;
-    for (auto _ : state) {
-        auto shortest = scenes::ShortestSolution(*level);
-        steps = shortest.value_or(-1);
-        benchmark::DoNotOptimize(shortest);
-    }
-    state.counters["steps"] = steps;
+    bench::SolveLevel(state, TileBoard15(tile));
 }
 BENCHMARK_CAPTURE(BM_SolveBoard, magnets, "M")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SolveBoard, movers, "R")->Unit(benchmark::kMillisecond);
