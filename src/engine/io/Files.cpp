@@ -132,30 +132,37 @@ bool Files::IsDirectory(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const std::string& path, std::string* error,
-                                                        size_t maxBytes) {
+                                                        size_t maxBytes, ReadFailure* failure) {
+    auto failed = [&](ReadFailure why, std::string text) {
+        if (failure) *failure = why;
+        SetError(error, std::move(text));
+        return std::nullopt;
+    };
+    if (failure) *failure = ReadFailure::None;
+    if (FileFaults::ShouldFail(FileFaults::Op::Read))
+        return failed(ReadFailure::CannotRead, ErrnoText("cannot read", path, EIO));
     // Without blocking: a FIFO (or a device) would wait for a writer forever. What it is, is
     // asked of the open descriptor, so nothing can be swapped in between.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        SetError(error, ErrnoText("cannot open", path, errno));
-        return std::nullopt;
+        const int err = errno;
+        return failed(err == ENOENT ? ReadFailure::Missing : ReadFailure::CannotRead,
+                      ErrnoText("cannot open", path, err));
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
-        SetError(error, ErrnoText("cannot read", path, err));
-        return std::nullopt;
+        return failed(ReadFailure::CannotRead, ErrnoText("cannot read", path, err));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        SetError(error, path + " is not a regular file");
-        return std::nullopt;
+        return failed(ReadFailure::NotRegularFile, path + " is not a regular file");
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
-        SetError(error, path + " is too large (" + std::to_string(st.st_size) + " bytes)");
-        return std::nullopt;
+        return failed(ReadFailure::TooLarge,
+                      path + " is too large (" + std::to_string(st.st_size) + " bytes)");
     }
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(st.st_size));
@@ -169,14 +176,12 @@ std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const std::string& path,
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            SetError(error, ErrnoText("cannot read", path, err));
-            return std::nullopt;
+            return failed(ReadFailure::CannotRead, ErrnoText("cannot read", path, err));
         }
         if (n == 0) break;
         if (out.size() + static_cast<size_t>(n) > maxBytes) {  // grew while we read
             ::close(fd);
-            SetError(error, path + " is too large");
-            return std::nullopt;
+            return failed(ReadFailure::TooLarge, path + " is too large");
         }
         out.insert(out.end(), buf, buf + n);
     }
@@ -203,21 +208,23 @@ bool Files::WriteAllBytes(const std::string& path, std::span<const uint8_t> data
         fd = OpenFile(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
+    // Messages name the target, not the random temporary name: the same cause reads the same.
+    const std::string tmpOf = "the temporary file of " + path;
     if (fd < 0) {
-        SetError(error, ErrnoText("cannot create", tmp, errno));
+        SetError(error, ErrnoText("cannot create", tmpOf, errno));
         return false;
     }
     auto fail = [&](const char* what, int err, bool closeFd) {
         if (closeFd) ::close(fd);
         // After a simulated crash nothing may run any more, cleanup included.
         if (!FileFaults::crashed()) ::unlink(tmp.c_str());
-        SetError(error, ErrnoText(what, tmp, err));
+        SetError(error, ErrnoText(what, tmpOf, err));
         return false;
     };
     if (!WriteFully(fd, data.data(), data.size())) return fail("cannot write", errno, true);
     if (sync && !SyncFd(fd)) return fail("cannot flush", errno, true);
     if (!CloseFd(fd)) return fail("cannot close", errno, false);
-    if (!RenameFile(tmp, path)) return fail("cannot rename to target", errno, false);
+    if (!RenameFile(tmp, path)) return fail("cannot rename", errno, false);
     if (sync && !SyncDirectory(DirectoryOf(path))) {
         SetError(error, ErrnoText("cannot flush directory of", path, errno));
         return false;

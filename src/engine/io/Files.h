@@ -17,13 +17,18 @@ namespace zem {
 
 class Files {
   public:
+    // Why a read failed: the file is not there, it is there but cannot be read (permission,
+    // an I/O error), it is not a regular file, or it is larger than allowed.
+    enum class ReadFailure { None, Missing, CannotRead, NotRegularFile, TooLarge };
+
     static bool Exists(const std::string& path);
     static bool IsDirectory(const std::string& path);
     // nullopt on failure (reason in `error`); files larger than `maxBytes` are refused unread,
     // and so is anything that is not a regular file (a FIFO, a device, a folder).
     static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path,
                                                             std::string* error = nullptr,
-                                                            size_t maxBytes = SIZE_MAX);
+                                                            size_t maxBytes = SIZE_MAX,
+                                                            ReadFailure* failure = nullptr);
     static std::optional<std::string> ReadAllText(const std::string& path,
                                                   std::string* error = nullptr,
                                                   size_t maxBytes = SIZE_MAX);
