@@ -6,6 +6,7 @@
 
 #include "app/Script.h"
 #include "engine/core/Core.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 using namespace zem::app;
@@ -40,9 +41,8 @@ TEST(Script, RefusesUnknownCommandsWithTheLine) {
 // huge file are refused at once; a huge unknown word is quoted short.
 TEST(Script, RefusesWhatIsNotAScriptFile) {
     namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/zem-script-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path dir = tmpl;
+    zem::test::ScratchDir scratch("script");
+    const fs::path dir = scratch.path();
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     { std::ofstream(dir / "huge") << "wait 1\n"; }
     fs::resize_file(dir / "huge", 1ull << 30);
@@ -59,7 +59,6 @@ TEST(Script, RefusesWhatIsNotAScriptFile) {
     EXPECT_LT(err.size(), 200u);
     EXPECT_FALSE(ParseScript("wait nan\n", "t", {}, s, err));
     EXPECT_FALSE(ParseScript("wait 1e39\n", "t", {}, s, err));
-    fs::remove_all(dir);
 }
 
 TEST(Script, DrivesThePointerAndCallsHooks) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/PlayerPrefs.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 namespace fs = std::filesystem;
@@ -24,8 +26,8 @@ class IoTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::Reset();
-        char tmpl[] = "/tmp/zem-io-XXXXXX";
-        root = mkdtemp(tmpl);
+        scratch = std::make_unique<test::ScratchDir>("io");
+        root = scratch->str();
         Paths::SetDataDir(root + "/data");
         PlayerPrefs::Reload();
         FileFaults::Clear();
@@ -35,12 +37,13 @@ class IoTest : public ::testing::Test {
         FileFaults::Clear();
         Paths::SetDataDir("");
         PlayerPrefs::Reload();
-        fs::remove_all(root);
+        scratch.reset();
         Engine::Reset();
     }
     std::string Read(const std::string& path) {
         return Files::ReadAllText(path).value_or("<none>");
     }
+    std::unique_ptr<test::ScratchDir> scratch;
     std::string root;
 };
 
