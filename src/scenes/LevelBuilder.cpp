@@ -7,9 +7,9 @@
 #include "board/LevelEntryExit.h"
 #include "engine/core/Core.h"
 #include "engine/io/Paths.h"
+#include "level/TileKinds.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
-#include "scenes/TileKinds.h"
 
 namespace zem::scenes {
 
