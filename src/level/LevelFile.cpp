@@ -12,6 +12,7 @@ namespace zem::scenes {
 namespace {
 
 constexpr int kMaxBoard = 64;
+constexpr int kLevelCount = 80;  // build indices 1..80 are the levels
 constexpr size_t kMaxFileBytes = 1 << 20;
 
 struct TokenInfo {
@@ -106,8 +107,8 @@ class Parser {
             if (d == "level") {
                 if (!once() || !want(1)) return false;
                 int n = 0;
-                if (!ToInt(w[1].text, n) || n < 1 || n > 999)
-                    return Fail(lineNo, w[1].column, "the level number is a build index 1..999");
+                if (!ToInt(w[1].text, n) || n < 1 || n > kLevelCount)
+                    return Fail(lineNo, w[1].column, "the level number is a build index 1..80");
                 out.buildIndex = n;
             } else if (d == "title") {
                 if (!once()) return false;
@@ -128,8 +129,9 @@ class Parser {
                 out.hasStars = true;
             } else if (d == "next") {
                 if (!once() || !want(1)) return false;
-                if (!ToInt(w[1].text, out.nextLevel) || out.nextLevel < 1 || out.nextLevel > 999)
-                    return Fail(lineNo, w[1].column, "the next level is a build index 1..999");
+                if (!ToInt(w[1].text, out.nextLevel) || out.nextLevel < 1 ||
+                    out.nextLevel > kLevelCount)
+                    return Fail(lineNo, w[1].column, "the next level is a build index 1..80");
             } else if (d == "next_name") {
                 if (!once() || !want(1)) return false;
                 out.nextLevelName = w[1].text;

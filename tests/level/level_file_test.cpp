@@ -68,6 +68,9 @@ TEST(LevelFile, RefusesBadFilesWithLineColumnAndReason) {
         {"board\nS # F\nend\nat 1 0 x\n", 4, 8, "key=value"},
         {"at 1 0 x=1\nboard\nS # F\nend\n", 1, 1, "after the board"},
         {"level 0\nboard\nS F\nend\n", 1, 7, "build index"},
+        {"level -3\nboard\nS F\nend\n", 1, 7, "build index 1..80"},
+        {"level 81\nboard\nS F\nend\n", 1, 7, "build index 1..80"},
+        {"next 81\nboard\nS F\nend\n", 1, 6, "build index 1..80"},
         {"camera zoom=3\nboard\nS F\nend\n", 1, 8, "camera setting"},
         {"", 0, 1, "no board"},
     };
