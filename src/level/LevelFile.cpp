@@ -307,6 +307,12 @@ std::string Cell::ParamOr(const std::string& key, const std::string& fallback) c
     return v ? *v : fallback;
 }
 
+bool Cell::YesNoOr(const std::string& key, bool fallback) const {
+    bool value = fallback;
+    if (const std::string* v = Param(key)) ParseYesNo(*v, value);
+    return value;
+}
+
 const Cell* LevelData::CellAt(int x, int z) const {
     for (const Cell& c : cells)
         if (c.x == x && c.z == z) return &c;
