@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "board/CameraFraming.h"
 #include "engine/core/Core.h"
 #include "scenes/Layers.h"
 #include "scenes/LevelFile.h"
@@ -43,12 +44,15 @@ GameObject* MakeFinalField(Transform* parent, const LevelData& level, int x, int
 // An obstacle block standing on the field at (x, z).
 GameObject* MakeBlock(Transform* parent, int x, int z);
 
-// The camera rig (follow, animator) with the main camera (fly-in, shake) looking at `focus`.
-GameObject* MakeCameraRig(const LevelData& level, Vector3 focus);
+// The camera rig (follow, framing, animator) with the main camera (fly-in, shake), framing the
+// board for the character at `startPos` and the final field.
+GameObject* MakeCameraRig(const LevelData& level, Vector3 startPos, Transform* finalField);
 
 // The in-level interface: the level menu with its buttons, the step counter, the level label,
 // the finished panel and the fade overlay.
 GameObject* MakeLevelInterface(const LevelData& level);
+// What that interface covers on a screen of this size (the board's framing keeps clear of it).
+CameraFraming::Insets LevelInterfaceInsets(int width, int height);
 
 // Step history, snapshot undo, effect pool, post-processing pulse, star limits, light, and the
 // survivors (sound manager, level-condition manager) when none exists yet.
