@@ -34,6 +34,7 @@ struct PendingLoad {
     std::string name;
     std::shared_ptr<AsyncOperation> op;
     long long requestFrame = 0;
+    std::function<void()> build;  // set when the active replaced scene loads again
 };
 }  // namespace
 
@@ -49,6 +50,9 @@ struct Engine::Impl {
     std::vector<System> addedWhileRunning;  // join `systems` once no phase runs
     int phasesRunning = 0;
     std::optional<PendingLoad> pendingLoad;
+    // The builder of the active scene when it was replaced rather than loaded from the build
+    // list: loading that scene by its name builds it again.
+    std::function<void()> activeBuild;
     bool compactNeeded = false;
     int nextSystemId = 1;
     long long nextSequenceId = 1;
@@ -70,6 +74,7 @@ void Engine::Reset() {
     Engine& e = Get();
     Impl& m = *e.impl_;
     m.pendingLoad.reset();
+    m.activeBuild = nullptr;
     m.destroys.clear();
     // Roots first; each takes its tree along.
     std::vector<GameObject*> roots;
@@ -601,7 +606,16 @@ std::string Engine::SceneNameOf(int index) const {
     return buildList_[static_cast<size_t>(index)].name;
 }
 
+bool Engine::IsReplacedActive(std::string_view name) const {
+    return impl_->activeBuild && name == active_.name && BuildIndexOf(name) < 0;
+}
+
 void Engine::LoadScene(std::string_view name) {
+    if (IsReplacedActive(name)) {
+        impl_->pendingLoad = PendingLoad{active_.buildIndex, active_.name, nullptr,
+                                         Time::frameCount, impl_->activeBuild};
+        return;
+    }
     int idx = BuildIndexOf(name);
     if (idx < 0) {
         Log::Write("Scene '" + std::string(name) +
@@ -622,6 +636,13 @@ void Engine::LoadScene(int buildIndex) {
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
+    if (IsReplacedActive(name)) {
+        auto op = std::make_shared<AsyncOperation>();
+        op->progress = 0.9f;
+        impl_->pendingLoad =
+            PendingLoad{active_.buildIndex, active_.name, op, Time::frameCount, impl_->activeBuild};
+        return op;
+    }
     int idx = BuildIndexOf(name);
     if (idx < 0) {
         Log::Write("Scene '" + std::string(name) +
@@ -652,7 +673,7 @@ void Engine::ProcessSceneLoad() {
     }
     PendingLoad load = std::move(p);
     impl_->pendingLoad.reset();
-    DoLoad(load.buildIndex, load.name);
+    DoLoad(load.buildIndex, load.name, load.build ? &load.build : nullptr);
     if (load.op) {
         load.op->progress = 1.0f;
         load.op->isDone = true;
@@ -661,6 +682,11 @@ void Engine::ProcessSceneLoad() {
 }
 
 void Engine::LoadSceneImmediate(std::string_view name) {
+    if (IsReplacedActive(name)) {
+        const std::function<void()> build = impl_->activeBuild;
+        DoLoad(active_.buildIndex, active_.name, &build);
+        return;
+    }
     int idx = BuildIndexOf(name);
     if (idx < 0) {
         Log::Write("Scene '" + std::string(name) +
@@ -682,6 +708,7 @@ void Engine::LoadSceneImmediate(int buildIndex) {
 
 void Engine::NewScene(std::string name, int buildIndex) {
     active_ = Scene{std::move(name), buildIndex, nextSceneHandle_++};
+    impl_->activeBuild = nullptr;
 }
 
 void Engine::ReplaceScene(std::string name, int buildIndex, const std::function<void()>& build) {
@@ -698,6 +725,8 @@ void Engine::DoLoad(int buildIndex, const std::string& name,
     for (GameObject* r : roots) DestroyTree(r);
     ProcessDestroys();
     active_ = Scene{name, buildIndex, nextSceneHandle_++};
+    // Copied first: the builder may belong to the scene that is going.
+    impl_->activeBuild = customBuild ? *customBuild : std::function<void()>{};
     {
         Batch batch;
         if (customBuild) {
