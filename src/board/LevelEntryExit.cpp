@@ -39,6 +39,8 @@ void StartPointControl::Start() {
     if (CurrentMode() != Mode::DEFAULT || _isUndoSpecial) return;
     Game* g = Game::Get();
     const int i = BuildIndex();
+    // A level file played without a number leaves the record as it was.
+    if (!Game::IsLevelNumber(i)) return;
     const int p = g->GetIntegerForKey(Game::PROGRESS_OVERALL, 1);
     if (i >= p) {
         g->SetIntegerForKey(Game::PROGRESS_OVERALL, i);
@@ -78,7 +80,8 @@ bool FinalCubeControl::activate(GameObject* _player, Vector3) {
 
     Game* g = Game::Get();
     const int i = BuildIndex();
-    if (!_dontSaveLevelProgress) {
+    const bool numbered = Game::IsLevelNumber(i);
+    if (!_dontSaveLevelProgress && numbered) {
         const int p = g->GetIntegerForKey(Game::PROGRESS_OVERALL, 1);
         if (i >= p) {
             g->SetIntegerForKey(Game::PROGRESS_OVERALL, i + 1);
@@ -92,6 +95,7 @@ bool FinalCubeControl::activate(GameObject* _player, Vector3) {
     auto* touch = _player ? _player->GetComponent<TouchControl>() : nullptr;
     const int m = touch ? touch->movesDone : 0;
     starsThisTry = StarsFor(m, stars->star3, stars->star2);
+    if (!numbered) return false;
     const std::string key = Game::Key(Game::STARS_FOR_LEVEL, i);
     if (g->GetIntegerForKey(key, 0) < starsThisTry) {
         // Never lowered; written by the flush when the level ends.
@@ -118,12 +122,16 @@ void FinalCubeControl::loadScene() {
         return;
     }
     if (CurrentMode() != Mode::DEFAULT) return;
+    if (!Game::IsLevelNumber(i)) {
+        FinishUnnumbered(moves);
+        return;
+    }
     Game* g = Game::Get();
     const std::string finished = Game::Key000(Game::LEVEL_FINISHED, i);
     g->SetBoolForKey(finished, true);
     Game::PushToCloud(finished, true);
     const int n = _nextLevel > 0 ? _nextLevel : i + 1;
-    if (!returnToLevelSelect) {
+    if (!returnToLevelSelect && Game::IsLevelNumber(n)) {
         const std::string unlocked = Game::Key000(Game::LEVEL_UNLOCKED, n);
         g->SetBoolForKey(unlocked, true);
         Game::PushToCloud(unlocked, true);
@@ -134,6 +142,18 @@ void FinalCubeControl::loadScene() {
         MenuControl::instance->FinishLevel(starsThisTry, moves, NextLevelName);
     else
         MenuControl::instance->FinishLevel(starsThisTry, moves, n, returnToLevelSelect);
+}
+
+// A level file played without a number records nothing; it goes where the file says, and
+// otherwise starts again, so that a designer can play it over and over.
+void FinalCubeControl::FinishUnnumbered(int moves) {
+    if (!MenuControl::instance) return;
+    if (_nextLevel > 0 || returnToLevelSelect)
+        MenuControl::instance->FinishLevel(starsThisTry, moves, _nextLevel, returnToLevelSelect);
+    else if (!NextLevelName.empty())
+        MenuControl::instance->FinishLevel(starsThisTry, moves, NextLevelName);
+    else
+        MenuControl::instance->FinishLevel(starsThisTry, moves, Engine::Get().activeScene().name);
 }
 
 // ---------------------------------------------------------------- FinalCubeEffectTrigger

@@ -18,7 +18,7 @@
 #include "frontend/ShareCubeControl.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
-#include "tiles/Gate02Control.h"
+#include "tiles/gate/Gate02Control.h"
 
 namespace zem {
 

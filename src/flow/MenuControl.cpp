@@ -154,6 +154,12 @@ void MenuControl::ShowLevelSelect() {
 }
 
 void MenuControl::LoadLastLevelAgain() {
+    // A level file played without a number is not the last played level: it loads again.
+    const Scene& scene = Engine::Get().activeScene();
+    if (!Game::IsLevelNumber(scene.buildIndex)) {
+        Engine::Get().LoadSceneAsync(scene.name);
+        return;
+    }
     Engine::Get().LoadSceneAsync(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1));
 }
 
@@ -387,7 +393,11 @@ void MenuControl::LoadNextLevel() {
 
 void MenuControl::ReloadLevelAfterFinished() {
     PlayButtonClick();
-    LoadLevelDelayed(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "", 1.1f);
+    const Scene& scene = Engine::Get().activeScene();
+    if (Game::IsLevelNumber(scene.buildIndex))
+        LoadLevelDelayed(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "", 1.1f);
+    else
+        LoadLevelDelayed(-1, scene.name, 1.1f);
     StartCoroutine(AnimateShowLevelFinishedUI(1, 0, 0.25f, 0));
     StartRestartAnimation();
 }

@@ -41,7 +41,8 @@ void StepCounter::Start() {
             maxStepsFor2Stars = s->star2;
         }
     const int level = Engine::Get().activeScene().buildIndex;
-    levelFinished = Game::Get()->GetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, level), false);
+    levelFinished = Game::IsLevelNumber(level) &&
+                    Game::Get()->GetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, level), false);
     if (text) text->text = TwoDigits(currentSteps) + " / " + TwoDigits(maxStepsFor3Stars);
     UpdateText(currentSteps);
     SetCounterEnabled(Shown());

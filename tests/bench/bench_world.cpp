@@ -13,9 +13,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "level/LevelFile.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
-#include "scenes/LevelFile.h"
 
 using namespace zem;
 
