@@ -44,6 +44,16 @@ struct LevelCamera {
     float size = 6.0f;  // orthographic half height in world units
 };
 
+// A camera trigger volume ("camtrigger" lines): entering the cells x..x+width-1, z..z+depth-1
+// switches what the camera frames.
+struct LevelCamTrigger {
+    int x = 0, z = 0;
+    int width = 1, depth = 1;
+    bool followTrigger = false;  // true: frame the character and the target; false: the character
+    int targetX = 0, targetZ = 0;
+    int line = 0;
+};
+
 struct LevelData {
     std::string path;
     std::optional<int> buildIndex;  // "level N"
@@ -58,6 +68,7 @@ struct LevelData {
     LevelCamera camera;
     int width = 0, depth = 0;  // board size in cells
     std::vector<Cell> cells;   // every non-void cell, in reading order
+    std::vector<LevelCamTrigger> camTriggers;
 
     const Cell* CellAt(int x, int z) const;
     const Cell& start() const;  // exactly one exists in a loaded level
