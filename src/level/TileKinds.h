@@ -86,6 +86,9 @@ struct TileKind {
     std::function<void(SolverWorld&, int fromX, int fromZ)> moved;
     // False for tokens the character cannot step onto at all (a hop back, like a block).
     bool walkable = true;
+    // True for tiles whose pieces sink below the board: a level holding one has water under it
+    // whatever its colour (level/GroundSurface.h).
+    bool needsWater = false;
 };
 
 // Registers every tile family, in a fixed order (the solver runs the board-wide hooks in it).
