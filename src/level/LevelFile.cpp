@@ -1,6 +1,9 @@
 #include "level/LevelFile.h"
 
 #include <charconv>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -176,7 +179,9 @@ class Parser {
         if (inBoard) return Fail(lineNo, 1, "the board has no 'end'");
         if (!boardDone) return Fail(lineNo, 1, "the file has no board");
         if (rows.empty()) return Fail(lineNo, 1, "the board is empty");
-        return BuildBoard(rows, rowLines, out) && ApplyParams(atLines, out) && Check(out, lineNo);
+        if (!BuildBoard(rows, rowLines, out)) return false;
+        out.Reindex();
+        return ApplyParams(atLines, out) && Check(out, lineNo);
     }
 
   private:
@@ -307,10 +312,85 @@ std::string Cell::ParamOr(const std::string& key, const std::string& fallback) c
     return v ? *v : fallback;
 }
 
+namespace {
+struct TokenTable {
+    std::mutex mutex;
+    std::deque<std::string> tokens;  // never moves: tokens are handed out by address
+    std::unordered_map<std::string_view, uint16_t> ids;
+    std::unordered_map<const std::string*, uint16_t> idOf;
+};
+TokenTable& Tokens() {
+    static TokenTable t;
+    return t;
+}
+}  // namespace
+
+const std::string* InternToken(std::string_view token) {
+    TokenTable& t = Tokens();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.ids.find(token); it != t.ids.end()) return &t.tokens[it->second];
+    const auto id = static_cast<uint16_t>(t.tokens.size());
+    t.tokens.emplace_back(token);
+    t.ids.emplace(t.tokens.back(), id);
+    t.idOf.emplace(&t.tokens.back(), id);
+    return &t.tokens.back();
+}
+
+uint16_t TokenId(const std::string* token) {
+    if (!token) return kNoToken;
+    TokenTable& t = Tokens();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.idOf.find(token); it != t.idOf.end()) return it->second;
+    auto it = t.ids.find(*token);
+    return it == t.ids.end() ? kNoToken : it->second;
+}
+
+const std::string* TokenOf(uint16_t id) {
+    TokenTable& t = Tokens();
+    std::lock_guard lock(t.mutex);
+    return id < t.tokens.size() ? &t.tokens[id] : nullptr;
+}
+
+void LevelData::Reindex() {
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(depth);
+    cellIndex.assign(n, -1);
+    tokenIndex.assign(n, nullptr);
+    tokenCells.clear();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell& c = cells[i];
+        if (c.x >= 0 && c.x < width && c.z >= 0 && c.z < depth) {
+            const auto at = static_cast<size_t>(c.x + c.z * width);
+            cellIndex[at] = static_cast<int>(i);
+            tokenIndex[at] = InternToken(c.token);
+        }
+        tokenCells[c.token].push_back(static_cast<int>(i));
+    }
+}
+
+const std::string* LevelData::TokenAt(int x, int z) const {
+    if (tokenIndex.size() != static_cast<size_t>(width) * static_cast<size_t>(depth)) {
+        const Cell* c = CellAt(x, z);
+        return c ? InternToken(c->token) : nullptr;
+    }
+    if (x < 0 || x >= width || z < 0 || z >= depth) return nullptr;
+    return tokenIndex[static_cast<size_t>(x + z * width)];
+}
+
 const Cell* LevelData::CellAt(int x, int z) const {
-    for (const Cell& c : cells)
-        if (c.x == x && c.z == z) return &c;
-    return nullptr;
+    if (cellIndex.size() != static_cast<size_t>(width) * static_cast<size_t>(depth)) {
+        for (const Cell& c : cells)  // not indexed (built by hand)
+            if (c.x == x && c.z == z) return &c;
+        return nullptr;
+    }
+    if (x < 0 || x >= width || z < 0 || z >= depth) return nullptr;
+    const int i = cellIndex[static_cast<size_t>(x + z * width)];
+    return i < 0 ? nullptr : &cells[static_cast<size_t>(i)];
+}
+
+const std::vector<int>& LevelData::CellsWith(std::string_view token) const {
+    static const std::vector<int> none;
+    auto it = tokenCells.find(token);
+    return it == tokenCells.end() ? none : it->second;
 }
 
 const Cell& LevelData::start() const {

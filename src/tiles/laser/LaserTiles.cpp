@@ -352,41 +352,57 @@ float Entry(float ox, float oz, float ux, float uz, float cx, float cz, float h)
     return std::max(tmin, 0.0f);
 }
 
-// Does the turret's beam at `deg` end on the character rather than on a wall or nowhere?
-bool BeamBurns(const SolverWorld& w, const Cell& turret, float range, double deg) {
+// Does the turret's beam at `deg` end on the character, standing at (px, pz), rather than on a
+// wall or nowhere?
+bool BeamBurns(const std::vector<GridPos>& walls, const Cell& turret, float range, double deg,
+               float px, float pz) {
     const float rad = float(deg * Mathf::PI / 180.0);
     const float ux = std::cos(rad), uz = std::sin(rad);
     const float ox = float(turret.x), oz = float(turret.z);
-    const float player = Entry(ox, oz, ux, uz, float(w.x), float(w.z), kPlayerHalf);
+    const float player = Entry(ox, oz, ux, uz, px, pz, kPlayerHalf);
     if (player < 0 || player > range) return false;
-    for (const auto& [pos, token] : w.cells) {
-        if (token != "W") continue;
-        const float wall = Entry(ox, oz, ux, uz, float(pos.first), float(pos.second), kWallHalf);
+    for (const auto& [wx, wz] : walls) {
+        const float wall = Entry(ox, oz, ux, uz, float(wx), float(wz), kWallHalf);
         if (wall >= 0 && wall <= player) return false;
     }
     return true;
 }
 
 // The turrets turn with every counted step, so their pose is the step count modulo the time
-// they take to come round; the character burns where a beam sweeps over it during the turn
-// of the step it has just made (or, after a tile moved it on, where a beam rests now).
-SolverOutcome WatchTurrets(SolverWorld& w, bool stepped) {
+// they take to come round. A turret starts its turn once the character's step is done: the
+// beam rests where it was while the character rolls from field to field, and then sweeps over
+// the field it has come to. A character a tile puts somewhere, or that glides past, meets the
+// beams at rest.
+SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
+    const std::vector<int>& turrets = w.level->CellsWith("RL");
     long period = 1;
-    for (const Cell& c : w.level->cells)
-        if (c.token == "RL") {
-            const int step = TurretOf(c).step;
-            const long p = 360 / std::gcd(std::abs(step) % 360 == 0 ? 360 : std::abs(step), 360);
-            period = std::lcm(period, p);
-        }
+    for (int i : turrets) {
+        const int step = TurretOf(w.level->cells[size_t(i)]).step;
+        const long p = 360 / std::gcd(std::abs(step) % 360 == 0 ? 360 : std::abs(step), 360);
+        period = std::lcm(period, p);
+    }
     w.state["laser"] = std::to_string(w.steps % period);
-    for (const Cell& c : w.level->cells) {
-        if (c.token != "RL") continue;
+    const std::vector<GridPos> walls = w.cells.Find("W");
+    const float px = float(w.x), pz = float(w.z);
+    for (int i : turrets) {
+        const Cell& c = w.level->cells[size_t(i)];
         const TurretSettings s = TurretOf(c);
         const double to = s.angle + double(s.step) * w.steps;
-        const double from = stepped ? to - s.step : to;
+        if (sight.motion != SolverSight::Stepped) {
+            if (BeamBurns(walls, c, s.range, to, px, pz)) return SolverOutcome::Refuse;
+            continue;
+        }
+        const double from = to - s.step;
+        // On the way, at the pose of the step before.
+        for (int k = 1; k < 4; ++k) {
+            const float t = k / 4.0f;
+            if (BeamBurns(walls, c, s.range, from, float(sight.fromX) + (px - sight.fromX) * t,
+                          float(sight.fromZ) + (pz - sight.fromZ) * t))
+                return SolverOutcome::Refuse;
+        }
         const int samples = std::max(1, int(std::ceil(std::fabs(to - from) / 0.5)));
-        for (int i = 0; i <= samples; ++i)
-            if (BeamBurns(w, c, s.range, from + (to - from) * i / samples))
+        for (int k = 0; k <= samples; ++k)
+            if (BeamBurns(walls, c, s.range, from + (to - from) * k / samples, px, pz))
                 return SolverOutcome::Refuse;
     }
     return SolverOutcome::Stay;
@@ -402,9 +418,9 @@ float HalfOf(const std::string& token) {
 
 // Barriers are laid out once on the board as it starts; a barrier ending on a wall that is
 // gone is off.
-SolverOutcome WatchBarriers(SolverWorld& w, bool) {
-    for (const Cell& c : w.level->cells) {
-        if (c.token != "LB") continue;
+SolverOutcome WatchBarriers(SolverWorld& w, const SolverSight&) {
+    for (int i : w.level->CellsWith("LB")) {
+        const Cell& c = w.level->cells[size_t(i)];
         const BarrierSettings s = BarrierOf(c);
         if (!s.active) continue;
         const int maxCells = int(std::ceil(s.range)) + 1;
