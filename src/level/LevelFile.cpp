@@ -1,12 +1,14 @@
 #include "level/LevelFile.h"
 
+#include <array>
+#include <atomic>
 #include <charconv>
-#include <deque>
-#include <mutex>
-#include <unordered_map>
 #include <cmath>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "level/TileKinds.h"
 #include "modes/Utility.h"
@@ -313,49 +315,53 @@ std::string Cell::ParamOr(const std::string& key, const std::string& fallback) c
 }
 
 namespace {
+// A fixed table, so that a token's address is its number and reading needs no lock; only
+// adding a new token does.
 struct TokenTable {
     std::mutex mutex;
-    std::deque<std::string> tokens;  // never moves: tokens are handed out by address
-    std::unordered_map<std::string_view, uint16_t> ids;
-    std::unordered_map<const std::string*, uint16_t> idOf;
+    std::array<std::string, kMaxTokens> tokens;
+    std::atomic<size_t> count{0};
+    std::unordered_map<std::string, uint16_t> ids;
 };
 TokenTable& Tokens() {
-    static TokenTable t;
-    return t;
+    static TokenTable* t = new TokenTable();  // never destroyed: cells point into it
+    return *t;
 }
 }  // namespace
 
 const std::string* InternToken(std::string_view token) {
     TokenTable& t = Tokens();
     std::lock_guard lock(t.mutex);
-    if (auto it = t.ids.find(token); it != t.ids.end()) return &t.tokens[it->second];
-    const auto id = static_cast<uint16_t>(t.tokens.size());
-    t.tokens.emplace_back(token);
-    t.ids.emplace(t.tokens.back(), id);
-    t.idOf.emplace(&t.tokens.back(), id);
-    return &t.tokens.back();
+    if (auto it = t.ids.find(std::string(token)); it != t.ids.end()) return &t.tokens[it->second];
+    const size_t n = t.count.load();
+    if (n >= kMaxTokens) return nullptr;
+    t.tokens[n] = std::string(token);
+    t.ids.emplace(t.tokens[n], static_cast<uint16_t>(n));
+    t.count.store(n + 1);
+    return &t.tokens[n];
 }
 
 uint16_t TokenId(const std::string* token) {
     if (!token) return kNoToken;
     TokenTable& t = Tokens();
-    std::lock_guard lock(t.mutex);
-    if (auto it = t.idOf.find(token); it != t.idOf.end()) return it->second;
-    auto it = t.ids.find(*token);
-    return it == t.ids.end() ? kNoToken : it->second;
+    const std::ptrdiff_t i = token - t.tokens.data();
+    if (i >= 0 && static_cast<size_t>(i) < t.count.load()) return static_cast<uint16_t>(i);
+    return TokenId(InternToken(*token));
 }
 
 const std::string* TokenOf(uint16_t id) {
     TokenTable& t = Tokens();
-    std::lock_guard lock(t.mutex);
-    return id < t.tokens.size() ? &t.tokens[id] : nullptr;
+    return id < t.count.load() ? &t.tokens[id] : nullptr;
 }
 
 void LevelData::Reindex() {
+    static std::atomic<uint64_t> next{1};
+    indexId = next++;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(depth);
     cellIndex.assign(n, -1);
     tokenIndex.assign(n, nullptr);
     tokenCells.clear();
+    present.reset();
     for (size_t i = 0; i < cells.size(); ++i) {
         const Cell& c = cells[i];
         if (c.x >= 0 && c.x < width && c.z >= 0 && c.z < depth) {
@@ -364,6 +370,7 @@ void LevelData::Reindex() {
             tokenIndex[at] = InternToken(c.token);
         }
         tokenCells[c.token].push_back(static_cast<int>(i));
+        if (const uint16_t id = TokenId(InternToken(c.token)); id != kNoToken) present.set(id);
     }
 }
 

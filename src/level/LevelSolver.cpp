@@ -15,8 +15,7 @@ bool IsBuiltinWalkable(const std::string& token) {
 }
 
 const TileKind* KindAt(const SolverWorld& w, int x, int z) {
-    const std::string* t = w.CellAt(x, z);
-    return t && !IsBuiltinWalkable(*t) ? FindTileKind(*t) : nullptr;
+    return KindOf(w.CellAt(x, z));
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ SolverWorld StartWorld(const LevelData& level) {
 SolverOutcome SolverWatch(SolverWorld& w, const SolverSight& sight) {
     if (!w.level) return SolverOutcome::Stay;
     for (const TileKind* k : WatchingKinds()) {
-        if (!w.level->Has(k->token)) continue;
+        if (!w.level->Has(k->interned)) continue;
         const SolverOutcome out = k->watch(w, sight);
         if (out != SolverOutcome::Stay) return out;
     }
@@ -44,11 +43,11 @@ SolverOutcome SolverWatch(SolverWorld& w, const SolverSight& sight) {
 SolverOutcome SolverTry(const SolverWorld& from, int dx, int dz, SolverWorld& next) {
     const std::string* target = from.CellAt(from.x + dx, from.z + dz);
     if (!target) return SolverOutcome::Lose;  // stepping into the void: the level restarts
-    const TileKind* kind = IsBuiltinWalkable(*target) ? nullptr : FindTileKind(*target);
+    const TileKind* kind = KindOf(target);
     if (!kind && !IsBuiltinWalkable(*target)) return SolverOutcome::Refuse;  // a block
     if (kind && !kind->walkable) return SolverOutcome::Refuse;
 
-    next = from;
+    next = from;  // keeps next's memory
     next.unmodelled.clear();
     if (const TileKind* left = KindAt(from, from.x, from.z); left && left->leave)
         left->leave(next, from.x, from.z);
@@ -68,7 +67,7 @@ SolverOutcome SolverTry(const SolverWorld& from, int dx, int dz, SolverWorld& ne
     }
     if (from.level)
         for (const TileKind* k : MovedKinds())
-            if (from.level->Has(k->token)) k->moved(next, from.x, from.z);
+            if (from.level->Has(k->interned)) k->moved(next, from.x, from.z);
     return SolverOutcome::Stay;
 }
 
@@ -83,60 +82,85 @@ bool SolverWon(const SolverWorld& w) {
     return here && *here == "F";
 }
 
+// Whether every step of the level moves the character at most one place per counted step and
+// the final field stays put: then the distance to it is a bound the search may head along.
+bool StepsStayLocal(const LevelData& level) {
+    for (const auto& [token, where] : level.tokenCells) {
+        if (token == "#" || token == "S" || token == "F" || token == "B") continue;
+        const TileKind* k = FindTileKind(token);
+        if (!k || !k->stepsStayLocal) return false;
+    }
+    return true;
+}
+
 std::optional<SolverWalk> ShortestWalkFrom(const SolverWorld& start, SolverSearchInfo& info) {
     info = {};
     if (!start.level) return std::nullopt;
     // Fewest counted steps first: a step may count more than one (a portal's walk-out). Steps
-    // are small whole numbers, so the open worlds wait in one bucket per count.
+    // are small whole numbers, so the open worlds wait in one bucket per count. Where steps stay
+    // local the buckets are by count plus the distance still to go at the least (the search
+    // heads for the final field, still finding a shortest way).
+    const bool local = StepsStayLocal(*start.level);
+    const Cell& final = start.level->final();
+    auto bound = [&](const SolverWorld& w) {
+        return local ? std::abs(w.x - final.x) + std::abs(w.z - final.z) : 0;
+    };
     struct Reached {
         uint32_t from;  // the world it was first reached from at its count
         int8_t move;    // index into kSolverDx/kSolverDz; -1 for the start
         int dist;       // counted steps from the start
+        int rest;       // steps still to go at the least
     };
     SolverStore store;
     std::vector<Reached> reached;
     std::vector<std::vector<uint32_t>> buckets(1);
     bool added = false;
-    store.Insert(start.Key(), added);
-    reached.push_back({0, -1, 0});
-    buckets[0].push_back(0);
+    std::string key;
+    start.KeyInto(key);
+    store.Insert(key, added);
+    SolverWorld w, next;
+    reached.push_back({0, -1, 0, bound(start)});
+    buckets.resize(static_cast<size_t>(reached[0].rest) + 1);
+    buckets.back().push_back(0);
     for (size_t d = 0; d < buckets.size(); ++d) {
         for (size_t b = 0; b < buckets[d].size(); ++b) {
             const uint32_t index = buckets[d][b];
-            if (reached[index].dist != static_cast<int>(d)) continue;  // reached sooner later
-            SolverWorld w = SolverWorld::FromKey(*start.level, store.KeyOf(index));
-            w.steps = start.steps + static_cast<int>(d);
+            const Reached here = reached[index];
+            if (here.dist + here.rest != static_cast<int>(d)) continue;  // reached sooner later
+            w.Load(*start.level, store.KeyOf(index));
+            w.steps = start.steps + here.dist;
             if (SolverWon(w)) {
                 SolverWalk walk;
-                walk.steps = static_cast<int>(d);
+                walk.steps = here.dist;
                 for (uint32_t i = index; reached[i].move >= 0; i = reached[i].from)
                     walk.moves.insert(walk.moves.begin(),
                                       {kSolverDx[reached[i].move], kSolverDz[reached[i].move]});
                 info.worlds = store.size();
                 return walk;
             }
-            SolverWorld next;
             for (int8_t m = 0; m < 4; ++m) {
                 const SolverOutcome out = SolverTry(w, kSolverDx[m], kSolverDz[m], next);
                 if (out == SolverOutcome::Unmodelled) {
                     if (info.unmodelled++ == 0) {
                         info.firstUnmodelled = next.unmodelled;
-                        info.unmodelledSteps = static_cast<int>(d);
+                        info.unmodelledSteps = here.dist;
                     }
                     continue;
                 }
                 if (out != SolverOutcome::Stay) continue;
                 const int nd = next.steps - start.steps;
-                const uint32_t i = store.Insert(next.Key(), added);
+                next.KeyInto(key);
+                const uint32_t i = store.Insert(key, added);
                 if (added) {
-                    reached.push_back({index, m, nd});
+                    reached.push_back({index, m, nd, bound(next)});
                 } else if (nd < reached[i].dist) {
-                    reached[i] = {index, m, nd};
+                    reached[i] = {index, m, nd, reached[i].rest};
                 } else {
                     continue;
                 }
-                if (buckets.size() <= static_cast<size_t>(nd)) buckets.resize(nd + 1);
-                buckets[static_cast<size_t>(nd)].push_back(i);
+                const auto f = static_cast<size_t>(nd + reached[i].rest);
+                if (buckets.size() <= f) buckets.resize(f + 1);
+                buckets[f].push_back(i);
                 if (store.size() > kMaxSolverWorlds) {
                     info.worlds = store.size();
                     info.gaveUp = true;

@@ -21,7 +21,7 @@ class SolverStore {
     size_t size() const { return starts_.size() - 1; }
     size_t bytes() const {
         return bytes_.capacity() + starts_.capacity() * sizeof(uint64_t) +
-               table_.capacity() * sizeof(uint32_t) + hashes_.capacity() * sizeof(uint32_t);
+               table_.capacity() * sizeof(uint32_t) + hashes_.capacity() * sizeof(uint64_t);
     }
 
   private:
@@ -30,7 +30,7 @@ class SolverStore {
 
     std::vector<char> bytes_;
     std::vector<uint64_t> starts_{0};  // key i is bytes_[starts_[i], starts_[i + 1])
-    std::vector<uint32_t> hashes_;     // low bits of each key's hash, to skip most compares
+    std::vector<uint64_t> hashes_;     // each key's hash: for growing, and to skip most compares
     std::vector<uint32_t> table_;      // open addressing: key numbers, kNone for empty slots
 };
 

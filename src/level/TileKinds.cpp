@@ -1,6 +1,7 @@
 #include "level/TileKinds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -12,6 +13,7 @@ namespace {
 struct Registry {
     std::deque<TileKind> kinds;  // a deque: kinds never move once registered
     std::unordered_map<std::string, const TileKind*> byToken;
+    std::array<const TileKind*, kMaxTokens> byId{};
     std::vector<const TileKind*> watching, moved;
 };
 
@@ -44,6 +46,8 @@ const std::string* SolverCells::At(int x, int z) const {
 }
 
 void SolverCells::Set(int x, int z, const std::string* token) {
+    const uint16_t id = TokenId(token);
+    token = TokenOf(id);  // the interned one, whatever was passed
     auto it = std::find_if(changes_.begin(), changes_.end(),
                            [&](const Change& c) { return !Before(c, x, z); });
     const bool here = it != changes_.end() && it->x == x && it->z == z;
@@ -52,7 +56,6 @@ void SolverCells::Set(int x, int z, const std::string* token) {
         if (here) changes_.erase(it);
         return;
     }
-    const uint16_t id = TokenId(token);
     if (here) {
         it->token = token;
         it->id = id;
@@ -104,10 +107,11 @@ void SolverState::erase(std::string_view family) {
 // ---------------------------------------------------------------- keys
 
 namespace {
-void Put16(std::string& out, int v) {
+void Put16(char*& out, int v) {
     const auto u = static_cast<uint16_t>(v);
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
+    out[0] = static_cast<char>(u & 0xFF);
+    out[1] = static_cast<char>(u >> 8);
+    out += 2;
 }
 int Get16(std::string_view in, size_t& at) {
     if (at + 2 > in.size()) return 0;
@@ -116,9 +120,10 @@ int Get16(std::string_view in, size_t& at) {
     at += 2;
     return static_cast<int16_t>(u);
 }
-void PutText(std::string& out, const std::string& s) {
+void PutText(char*& out, const std::string& s) {
     Put16(out, static_cast<int>(s.size()));
-    out += s;
+    std::memcpy(out, s.data(), s.size());
+    out += s.size();
 }
 std::string GetText(std::string_view in, size_t& at) {
     const auto n = static_cast<size_t>(static_cast<uint16_t>(Get16(in, at)));
@@ -128,35 +133,50 @@ std::string GetText(std::string_view in, size_t& at) {
 }
 }  // namespace
 
-std::string SolverWorld::Key() const {
-    std::string key;
+void SolverWorld::KeyInto(std::string& key) const {
     const auto& ch = cells.changes();
-    key.reserve(8 + ch.size() * 6);
-    Put16(key, x);
-    Put16(key, z);
-    Put16(key, static_cast<int>(ch.size()));
+    size_t n = 6 + ch.size() * 6;
+    for (const auto& [family, s] : state) n += 4 + family.size() + s.size();
+    key.resize(n);
+    char* out = key.data();
+    Put16(out, x);
+    Put16(out, z);
+    Put16(out, static_cast<int>(ch.size()));
     for (const SolverCells::Change& c : ch) {
-        Put16(key, c.x);
-        Put16(key, c.z);
-        Put16(key, static_cast<int16_t>(c.id));
+        Put16(out, c.x);
+        Put16(out, c.z);
+        Put16(out, static_cast<int16_t>(c.id));
     }
     for (const auto& [family, s] : state) {
-        PutText(key, family);
-        PutText(key, s);
+        PutText(out, family);
+        PutText(out, s);
     }
+}
+
+std::string SolverWorld::Key() const {
+    std::string key;
+    KeyInto(key);
     return key;
 }
 
 SolverWorld SolverWorld::FromKey(const LevelData& level, std::string_view key) {
     SolverWorld w;
-    w.level = &level;
-    w.cells = SolverCells(&level);
+    w.Load(level, key);
+    return w;
+}
+
+void SolverWorld::Load(const LevelData& lvl, std::string_view key) {
+    SolverWorld& w = *this;
+    w.level = &lvl;
+    w.steps = 0;
+    w.unmodelled.clear();
+    w.state = {};
+    w.cells.Reset(&lvl);
     size_t at = 0;
     w.x = Get16(key, at);
     w.z = Get16(key, at);
     const int n = static_cast<uint16_t>(Get16(key, at));
     auto& ch = w.cells.mutableChanges();
-    ch.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int cx = Get16(key, at), cz = Get16(key, at);
         const auto id = static_cast<uint16_t>(Get16(key, at));
@@ -166,7 +186,6 @@ SolverWorld SolverWorld::FromKey(const LevelData& level, std::string_view key) {
         std::string family = GetText(key, at);
         w.state[family] = GetText(key, at);
     }
-    return w;
 }
 
 // ---------------------------------------------------------------- registry
@@ -178,12 +197,13 @@ void RegisterTileKind(TileKind kind) {
                    it->second->family + "; the second registration is ignored");
         return;
     }
+    kind.interned = InternToken(kind.token);
     r.kinds.push_back(std::move(kind));
     const TileKind* k = &r.kinds.back();
     r.byToken.emplace(k->token, k);
+    if (const uint16_t id = TokenId(k->interned); id != kNoToken) r.byId[id] = k;
     if (k->watch) r.watching.push_back(k);
     if (k->moved) r.moved.push_back(k);
-    InternToken(k->token);
 }
 
 const TileKind* FindTileKind(std::string_view token) {
@@ -191,6 +211,13 @@ const TileKind* FindTileKind(std::string_view token) {
     const Registry& r = Reg();
     auto it = r.byToken.find(std::string(token));
     return it == r.byToken.end() ? nullptr : it->second;
+}
+
+const TileKind* KindOf(const std::string* token) {
+    if (!token) return nullptr;
+    EnsureRegistered();
+    const uint16_t id = TokenId(token);
+    return id == kNoToken ? nullptr : Reg().byId[id];
 }
 
 const std::deque<TileKind>& TileKindList() {

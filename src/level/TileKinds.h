@@ -44,6 +44,10 @@ class SolverCells {
   public:
     SolverCells() = default;
     explicit SolverCells(const LevelData* level) : level_(level) {}
+    void Reset(const LevelData* level) {
+        level_ = level;
+        changes_.clear();
+    }
 
     // The token at the cell, nullptr for void.
     const std::string* At(int x, int z) const;
@@ -103,9 +107,9 @@ class SolverState {
 // compare and hash). Families change it in their hooks; equal worlds are visited once.
 struct SolverWorld {
     int x = 0, z = 0;
-    int steps = 0;       // steps counted so far (what the step counter shows)
-    SolverCells cells;   // token per cell
-    SolverState state;   // per-family state, by family name
+    int steps = 0;      // steps counted so far (what the step counter shows)
+    SolverCells cells;  // token per cell
+    SolverState state;  // per-family state, by family name
     const LevelData* level = nullptr;
     // Set by a rule that meets something the solver does not play (the step is then not
     // taken): what it was and where, for the level tool to report.
@@ -115,8 +119,10 @@ struct SolverWorld {
     const Cell* Params(int cx, int cz) const { return level ? level->CellAt(cx, cz) : nullptr; }
     // Everything but `steps` and `unmodelled`, as compact bytes: equal keys, equal worlds.
     std::string Key() const;
-    // The world a key was made from (with `steps` left at 0).
+    void KeyInto(std::string& key) const;  // the same into a buffer that is kept
+    // The world a key was made from (with `steps` left at 0); Load reuses this world's memory.
     static SolverWorld FromKey(const LevelData& level, std::string_view key);
+    void Load(const LevelData& level, std::string_view key);
 };
 
 template <typename Fn>
@@ -174,6 +180,12 @@ struct TileKind {
     std::function<void(SolverWorld&, int fromX, int fromZ)> moved;
     // False for tokens the character cannot step onto at all (a hop back, like a block).
     bool walkable = true;
+    // True when the tile never takes the character more than one place on per counted step and
+    // never moves a field: in a level of such tiles only, the search may head for the final
+    // field first. Unknown tiles are taken to reach further.
+    bool stepsStayLocal = false;
+    // Set when it is registered: the token, interned (level/LevelFile.h).
+    const std::string* interned = nullptr;
 };
 
 // Registers every tile family, in a fixed order (the solver runs the board-wide hooks in it).
@@ -184,6 +196,8 @@ void RegisterTileFamilies();
 void RegisterTileKind(TileKind kind);
 // The kind for a board token, or nullptr. Registers every family on first use.
 const TileKind* FindTileKind(std::string_view token);
+// The same for an interned token (what solver cells hold), without a search.
+const TileKind* KindOf(const std::string* token);
 // Every registered kind, in registration order.
 const std::deque<TileKind>& TileKindList();
 // The registered kinds with a board-wide `watch` or a `moved` hook, in registration order.

@@ -136,6 +136,7 @@ void RegisterBreakableTiles() {
         return BuildBreakable<BrokenCubeControl>(b, c, false);
     };
     br.leave = Crumble;
+    br.stepsStayLocal = true;
     RegisterTileKind(br);
 
     TileKind bm;
@@ -146,6 +147,7 @@ void RegisterBreakableTiles() {
     };
     bm.land = PushLand;
     bm.leave = Crumble;
+    bm.stepsStayLocal = true;
     RegisterTileKind(bm);
 }
 

@@ -280,8 +280,8 @@ SolverOutcome LandFieldDestroyer(SolverWorld& w, int dx, int dz) {
     const std::string* token = w.cells.At(tx, tz);
     if (!token) return SolverOutcome::Stay;
     if (*token == "RL" || *token == "LB") {
-        w.unmodelled = "the field destroyer at " + Place(w.x, w.z) + " knocks out the '" +
-                       *token + "' at " + Place(tx, tz);
+        w.unmodelled = "the field destroyer at " + Place(w.x, w.z) + " knocks out the '" + *token +
+                       "' at " + Place(tx, tz);
         return SolverOutcome::Unmodelled;
     }
     w.cells.Erase(tx, tz);
@@ -387,6 +387,7 @@ void RegisterDestroyerTiles() {
     d.build = BuildDestroyer;
     d.link = LinkDestroyers;
     d.land = LandDestroyer;
+    d.stepsStayLocal = true;
     RegisterTileKind(d);
 
     TileKind fd;
@@ -395,6 +396,7 @@ void RegisterDestroyerTiles() {
     fd.build = BuildFieldDestroyer;
     fd.link = LinkDestroyers;
     fd.land = LandFieldDestroyer;
+    fd.stepsStayLocal = true;
     RegisterTileKind(fd);
 }
 

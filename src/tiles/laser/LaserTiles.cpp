@@ -368,6 +368,41 @@ bool BeamBurns(const std::vector<GridPos>& walls, const Cell& turret, float rang
     return true;
 }
 
+// Does the beam, turning from `a` to `b` degrees (either way round; a == b for a beam at rest),
+// burn the character standing at (px, pz) at some moment? Only the angles at which the beam
+// meets the character's square can: those are found first, and the beam is followed through
+// them in half-degree steps to see whether a wall stands in between.
+bool SweepBurns(const std::vector<GridPos>& walls, const Cell& turret, float range, double a,
+                double b, float px, float pz) {
+    const double ox = turret.x, oz = turret.z;
+    const double cx = px - ox, cz = pz - oz;
+    const double h = kPlayerHalf;
+    // Out of reach, or the turret inside the square (never: a turret is not walkable).
+    const double nx = std::max(0.0, std::fabs(cx) - h), nz = std::max(0.0, std::fabs(cz) - h);
+    if (nx * nx + nz * nz > double(range) * range || (nx == 0 && nz == 0)) return false;
+    const double centre = std::atan2(cz, cx) * 180.0 / Mathf::PI;
+    double lo = 0, hi = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double x = cx + ((i & 1) ? h : -h), z = cz + ((i & 2) ? h : -h);
+        double d = std::atan2(z, x) * 180.0 / Mathf::PI - centre;
+        d -= 360.0 * std::round(d / 360.0);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    const double s0 = std::min(a, b), s1 = std::max(a, b);
+    const double first = std::floor((s0 - (centre + hi)) / 360.0);
+    for (double k = first; k <= first + 2; ++k) {
+        const double from = std::max(s0, centre + lo + 360.0 * k);
+        const double to = std::min(s1, centre + hi + 360.0 * k);
+        if (from > to) continue;
+        const int samples = std::max(1, int(std::ceil((to - from) / 0.5)));
+        for (int i = 0; i <= samples; ++i)
+            if (BeamBurns(walls, turret, range, from + (to - from) * i / samples, px, pz))
+                return true;
+    }
+    return false;
+}
+
 // The turrets turn with every counted step, so their pose is the step count modulo the time
 // they take to come round. A turret starts its turn once the character's step is done: the
 // beam rests where it was while the character rolls from field to field, and then sweeps over
@@ -375,35 +410,42 @@ bool BeamBurns(const std::vector<GridPos>& walls, const Cell& turret, float rang
 // beams at rest.
 SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
     const std::vector<int>& turrets = w.level->CellsWith("RL");
-    long period = 1;
-    for (int i : turrets) {
-        const int step = TurretOf(w.level->cells[size_t(i)]).step;
-        const long p = 360 / std::gcd(std::abs(step) % 360 == 0 ? 360 : std::abs(step), 360);
-        period = std::lcm(period, p);
+    // The turrets' settings, read once per level (per thread).
+    static thread_local uint64_t cachedFor = 0;
+    static thread_local std::vector<TurretSettings> settings;
+    static thread_local long period = 1;
+    if (cachedFor != w.level->indexId || settings.size() != turrets.size()) {
+        settings.clear();
+        period = 1;
+        for (int i : turrets) {
+            settings.push_back(TurretOf(w.level->cells[size_t(i)]));
+            const int step = settings.back().step;
+            const long p = 360 / std::gcd(std::abs(step) % 360 == 0 ? 360 : std::abs(step), 360);
+            period = std::lcm(period, p);
+        }
+        cachedFor = w.level->indexId;
     }
     w.state["laser"] = std::to_string(w.steps % period);
     const std::vector<GridPos> walls = w.cells.Find("W");
     const float px = float(w.x), pz = float(w.z);
-    for (int i : turrets) {
-        const Cell& c = w.level->cells[size_t(i)];
-        const TurretSettings s = TurretOf(c);
+    for (size_t n = 0; n < turrets.size(); ++n) {
+        const Cell& c = w.level->cells[size_t(turrets[n])];
+        const TurretSettings& s = settings[n];
         const double to = s.angle + double(s.step) * w.steps;
         if (sight.motion != SolverSight::Stepped) {
-            if (BeamBurns(walls, c, s.range, to, px, pz)) return SolverOutcome::Refuse;
+            if (SweepBurns(walls, c, s.range, to, to, px, pz)) return SolverOutcome::Refuse;
             continue;
         }
         const double from = to - s.step;
         // On the way, at the pose of the step before.
         for (int k = 1; k < 4; ++k) {
             const float t = k / 4.0f;
-            if (BeamBurns(walls, c, s.range, from, float(sight.fromX) + (px - sight.fromX) * t,
-                          float(sight.fromZ) + (pz - sight.fromZ) * t))
+            if (SweepBurns(walls, c, s.range, from, from,
+                           float(sight.fromX) + (px - sight.fromX) * t,
+                           float(sight.fromZ) + (pz - sight.fromZ) * t))
                 return SolverOutcome::Refuse;
         }
-        const int samples = std::max(1, int(std::ceil(std::fabs(to - from) / 0.5)));
-        for (int k = 0; k <= samples; ++k)
-            if (BeamBurns(walls, c, s.range, from + (to - from) * k / samples, px, pz))
-                return SolverOutcome::Refuse;
+        if (SweepBurns(walls, c, s.range, from, to, px, pz)) return SolverOutcome::Refuse;
     }
     return SolverOutcome::Stay;
 }
@@ -419,9 +461,17 @@ float HalfOf(const std::string& token) {
 // Barriers are laid out once on the board as it starts; a barrier ending on a wall that is
 // gone is off.
 SolverOutcome WatchBarriers(SolverWorld& w, const SolverSight&) {
-    for (int i : w.level->CellsWith("LB")) {
-        const Cell& c = w.level->cells[size_t(i)];
-        const BarrierSettings s = BarrierOf(c);
+    const std::vector<int>& barriers = w.level->CellsWith("LB");
+    static thread_local uint64_t cachedFor = 0;
+    static thread_local std::vector<BarrierSettings> settings;
+    if (cachedFor != w.level->indexId || settings.size() != barriers.size()) {
+        settings.clear();
+        for (int i : barriers) settings.push_back(BarrierOf(w.level->cells[size_t(i)]));
+        cachedFor = w.level->indexId;
+    }
+    for (size_t n = 0; n < barriers.size(); ++n) {
+        const Cell& c = w.level->cells[size_t(barriers[n])];
+        const BarrierSettings& s = settings[n];
         if (!s.active) continue;
         const int maxCells = int(std::ceil(s.range)) + 1;
         for (int k = 1; k <= maxCells; ++k) {
@@ -527,6 +577,7 @@ void RegisterLaserTiles() {
     turret.link = LinkLasers;
     turret.watch = WatchTurrets;
     turret.walkable = false;
+    turret.stepsStayLocal = true;
     RegisterTileKind(turret);
 
     TileKind barrier;
@@ -538,6 +589,7 @@ void RegisterLaserTiles() {
     barrier.link = LinkLasers;
     barrier.watch = WatchBarriers;
     barrier.walkable = false;
+    barrier.stepsStayLocal = true;
     RegisterTileKind(barrier);
 
     TileKind wall;
@@ -549,6 +601,7 @@ void RegisterLaserTiles() {
     wall.link = LinkLasers;
     // Stepping into a wall burns: the character is taken back a step; nothing gained.
     wall.land = [](SolverWorld&, int, int) { return SolverOutcome::Refuse; };
+    wall.stepsStayLocal = true;
     RegisterTileKind(wall);
 }
 
