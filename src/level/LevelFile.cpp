@@ -383,6 +383,12 @@ const std::string* LevelData::TokenAt(int x, int z) const {
     return tokenIndex[static_cast<size_t>(x + z * width)];
 }
 
+bool Cell::YesNoOr(const std::string& key, bool fallback) const {
+    bool value = fallback;
+    if (const std::string* v = Param(key)) ParseYesNo(*v, value);
+    return value;
+}
+
 const Cell* LevelData::CellAt(int x, int z) const {
     if (cellIndex.size() != static_cast<size_t>(width) * static_cast<size_t>(depth)) {
         for (const Cell& c : cells)  // not indexed (built by hand)

@@ -41,6 +41,9 @@ struct Cell {
     // The setting `key`, or nullptr / `fallback` when the file gives none.
     const std::string* Param(const std::string& key) const;
     std::string ParamOr(const std::string& key, const std::string& fallback = {}) const;
+    // The yes/no setting `key` (see ParseYesNo), or `fallback` when the file gives none or the
+    // text is neither.
+    bool YesNoOr(const std::string& key, bool fallback) const;
 };
 
 // Setting values, for tiles reading their `at` settings: the whole text must be the value.

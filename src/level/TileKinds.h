@@ -186,6 +186,9 @@ struct TileKind {
     bool stepsStayLocal = false;
     // Set when it is registered: the token, interned (level/LevelFile.h).
     const std::string* interned = nullptr;
+    // True for tiles whose pieces sink below the board: a level holding one has water under it
+    // whatever its colour (level/GroundSurface.h).
+    bool needsWater = false;
 };
 
 // Registers every tile family, in a fixed order (the solver runs the board-wide hooks in it).

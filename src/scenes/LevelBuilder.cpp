@@ -64,7 +64,10 @@ void BuildLevel(const LevelData& level) {
     startPoint->AddComponent<StartPointControl>();
 
     MakePlayer(&root->transform(), startPos, level.instantSpawn);
-    MakeCameraRig(level, startPos);
+    const Cell& final = level.final();
+    auto finalIt = built.fields.find({final.x, final.z});
+    MakeCameraRig(level, startPos,
+                  finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
     MakeLevelInterface(level);
     MakeLevelManagers(level);
 }

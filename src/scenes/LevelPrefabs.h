@@ -3,6 +3,7 @@
 // builder wires them together.
 #pragma once
 
+#include "board/CameraFraming.h"
 #include "engine/core/Core.h"
 #include "level/FieldPrefabs.h"
 #include "level/LevelFile.h"
@@ -13,12 +14,15 @@ namespace zem::scenes {
 // input, animator, move models, sounds, foot prints and the intro portal. Returns the player.
 GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantSpawn);
 
-// The camera rig (follow, animator) with the main camera (fly-in, shake) looking at `focus`.
-GameObject* MakeCameraRig(const LevelData& level, Vector3 focus);
+// The camera rig (follow, framing, animator) with the main camera (fly-in, shake), framing the
+// board for the character at `startPos` and the final field.
+GameObject* MakeCameraRig(const LevelData& level, Vector3 startPos, Transform* finalField);
 
 // The in-level interface: the level menu with its buttons, the step counter, the level label,
 // the finished panel and the fade overlay.
 GameObject* MakeLevelInterface(const LevelData& level);
+// What that interface covers on a screen of this size (the board's framing keeps clear of it).
+CameraFraming::Insets LevelInterfaceInsets(int width, int height);
 
 // Step history, snapshot undo, effect pool, post-processing pulse, star limits, light, and the
 // survivors (sound manager, level-condition manager) when none exists yet.

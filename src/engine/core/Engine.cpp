@@ -14,6 +14,7 @@ struct System {
     FramePhase phase;
     int order;
     std::function<void()> fn;
+    bool removed = false;  // removed while a phase ran; erased once none runs
 };
 struct InvokeEntry {
     Component* owner;
@@ -46,6 +47,8 @@ struct Engine::Impl {
     std::vector<InvokeEntry> invokes;
     std::vector<DestroyEntry> destroys;
     std::vector<System> systems;
+    std::vector<System> addedWhileRunning;  // join `systems` once no phase runs
+    int phasesRunning = 0;
     std::optional<PendingLoad> pendingLoad;
     // The builder of the active scene when it was replaced rather than loaded from the build
     // list: loading that scene by its name builds it again.
@@ -104,29 +107,54 @@ void Engine::Reset() {
 
 // ---------------------------------------------------------------- frame loop
 
+namespace {
+void SortSystems(std::vector<System>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const System& a, const System& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+}
+}  // namespace
+
 int Engine::AddSystem(FramePhase phase, std::function<void()> fn, int order) {
-    int id = impl_->nextSystemId++;
-    impl_->systems.push_back({id, phase, order, std::move(fn)});
-    std::stable_sort(impl_->systems.begin(), impl_->systems.end(),
-                     [](const System& a, const System& b) {
-                         return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-                     });
+    Impl& m = *impl_;
+    int id = m.nextSystemId++;
+    if (m.phasesRunning > 0) {
+        m.addedWhileRunning.push_back({id, phase, order, std::move(fn)});
+    } else {
+        m.systems.push_back({id, phase, order, std::move(fn)});
+        SortSystems(m.systems);
+    }
     return id;
 }
 
 void Engine::RemoveSystem(int id) {
-    std::erase_if(impl_->systems, [id](const System& s) { return s.id == id; });
+    Impl& m = *impl_;
+    std::erase_if(m.addedWhileRunning, [id](const System& s) { return s.id == id; });
+    if (m.phasesRunning == 0) {
+        std::erase_if(m.systems, [id](const System& s) { return s.id == id; });
+        return;
+    }
+    // A running system may remove itself: keep its callable alive until the phase is over.
+    for (System& s : m.systems)
+        if (s.id == id) s.removed = true;
 }
 
 void Engine::RunPhase(FramePhase p) {
-    // A copy: systems may add or remove systems (themselves included) while they run.
-    std::vector<std::pair<int, std::function<void()>>> due;
-    for (const System& s : impl_->systems)
-        if (s.phase == p) due.push_back({s.id, s.fn});
-    for (auto& [id, fn] : due) {
-        bool stillThere = false;
-        for (const System& s : impl_->systems) stillThere = stillThere || s.id == id;
-        if (stillThere) fn();
+    // Systems may add or remove systems (themselves included) while they run: additions wait
+    // until no phase runs and removals only mark, so the list neither moves nor is copied.
+    Impl& m = *impl_;
+    ++m.phasesRunning;
+    const size_t n = m.systems.size();
+    for (size_t i = 0; i < n; ++i) {
+        System& s = m.systems[i];
+        if (s.phase == p && !s.removed) s.fn();
+    }
+    if (--m.phasesRunning > 0) return;
+    std::erase_if(m.systems, [](const System& s) { return s.removed; });
+    if (!m.addedWhileRunning.empty()) {
+        for (System& s : m.addedWhileRunning) m.systems.push_back(std::move(s));
+        m.addedWhileRunning.clear();
+        SortSystems(m.systems);
     }
 }
 

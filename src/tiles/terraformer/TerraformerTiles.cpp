@@ -212,6 +212,7 @@ void RegisterTerraformerTiles() {
     k.build = BuildTerraformer;
     k.link = LinkTerraformers;
     k.land = LandTerraformer;
+    k.needsWater = true;  // the blocks sink
     RegisterTileKind(std::move(k));
 }
 
