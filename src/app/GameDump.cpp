@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "frontend/ScreenNotice.h"
 #include "progress/Game.h"
 #include "progress/SaveTool.h"
 
@@ -117,6 +118,8 @@ void AddGameDumpSections() {
     AddDumpSection("objects", WriteObjects);
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
+    // What the on-screen notice shows now ("" if nothing).
+    AddDumpSection("notice", [](JsonWriter& j) { j.Value(ScreenNotice::current()); });
 }
 
 bool TapButton(const std::string& objectName) {

@@ -56,10 +56,12 @@ std::string MenuControl::FinishedLevelLabel(int buildIndex) {
 
 void MenuControl::Awake() {
     instance = this;
+    LevelFlow::current = this;
 }
 
 void MenuControl::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (LevelFlow::current == this) LevelFlow::current = nullptr;
 }
 
 void MenuControl::Start() {

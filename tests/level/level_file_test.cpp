@@ -163,7 +163,7 @@ TEST(TileKinds, RegisteredTokensReadCheckAndPlayInTheSolver) {
         TileKind crumble;
         crumble.token = "xx";
         crumble.family = "testcrumble";
-        crumble.leave = [](SolverWorld& w, int x, int z) { w.cells.erase({x, z}); };
+        crumble.leave = [](SolverWorld& w, int x, int z) { w.cells.Erase(x, z); };
         RegisterTileKind(crumble);
     }
     LevelError err;
@@ -195,4 +195,26 @@ TEST(TileKinds, RegisteredTokensReadCheckAndPlayInTheSolver) {
     EXPECT_FALSE(badValue);
     EXPECT_EQ(err.reason, "range is 1");
     EXPECT_EQ(err.line, 2);
+}
+
+TEST(LevelFile, SettingValuesParseWholeOrNotAtAll) {
+    Cell cell;
+    cell.params = {{"a", "yes"}, {"b", "true"}, {"c", "no"}, {"d", "false"}, {"e", "maybe"}};
+    const struct {
+        const char* key;
+        bool fallback, expected;
+    } flags[] = {{"a", false, true}, {"b", false, true},  {"c", true, false}, {"d", true, false},
+                 {"e", true, true},  {"e", false, false}, {"x", true, true},  {"x", false, false}};
+    for (const auto& f : flags)
+        EXPECT_EQ(cell.YesNoOr(f.key, f.fallback), f.expected) << f.key << " / " << f.fallback;
+
+    int i = 7;
+    EXPECT_TRUE(ParseWhole("-12", i));
+    EXPECT_EQ(i, -12);
+    for (const char* bad : {"", "12x", " 3", "1.5"}) EXPECT_FALSE(ParseWhole(bad, i)) << bad;
+    float f = 0;
+    EXPECT_TRUE(ParseNumber("2.5", f));
+    EXPECT_FLOAT_EQ(f, 2.5f);
+    for (const char* bad : {"2,5", "inf", "nan", "1e99", "3x"})
+        EXPECT_FALSE(ParseNumber(bad, f)) << bad;
 }
