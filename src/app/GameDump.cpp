@@ -4,10 +4,12 @@
 #include "board/ActionManager.h"
 #include "board/Cube.h"
 #include "board/TouchControl.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerHandlers.h"
 #include "progress/Game.h"
 #include "progress/SaveTool.h"
 
@@ -34,6 +36,8 @@ void WritePlayer(JsonWriter& j) {
     j.Key("touchEnabled").Value(t->touchEnabled);
     j.Key("blocked").Value(t->blocked);
     j.Key("godMode").Value(t->GodMode());
+    j.Key("animator");
+    WriteAnimatorParameters(j, p->GetComponent<Animator>());
     j.EndObject();
 }
 
@@ -50,6 +54,7 @@ void WriteObjects(JsonWriter& j) {
         j.Key("active").Value(go->activeInHierarchy());
         j.EndObject();
     }
+    WriteMenuObjects(j);
     j.EndArray();
 }
 
@@ -76,6 +81,7 @@ void AddGameDumpSections() {
     AddDumpSection("objects", WriteObjects);
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
+    AddMenuDumpSections();
 }
 
 bool TapButton(const std::string& objectName) {
@@ -85,6 +91,16 @@ bool TapButton(const std::string& objectName) {
             b->onClick.Invoke();
             return true;
         }
+        // A 3D object that takes taps hears one as the pointer would bring it.
+        for (const auto& c : go->components())
+            if (auto* h = dynamic_cast<PointerClickHandler*>(c.get());
+                h && c->enabled() && !dynamic_cast<Selectable*>(c.get())) {
+                PointerEventData e;
+                e.hitObject = go;
+                e.worldPosition = go->transform().position();
+                h->OnPointerClick(e);
+                return true;
+            }
     }
     Log::Write("zem: no active button named '" + objectName + "' to tap");
     return false;

@@ -1,6 +1,7 @@
 #include "board/TouchControl.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "board/ActionManager.h"
 #include "board/Cube.h"
@@ -8,6 +9,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/EventTrace.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -21,6 +23,15 @@
 #include "tiles/Gate02Control.h"
 
 namespace zem {
+
+namespace {
+// "from (x, z) to (x, z)" of a step, in whole fields.
+std::string StepDetail(Vector3 from, Vector3 to) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "from %.0f,%.0f to %.0f,%.0f", from.x, from.z, to.x, to.z);
+    return buf;
+}
+}  // namespace
 
 namespace {
 // The clips of the character call these by name.
@@ -212,6 +223,7 @@ void TouchControl::Move(Vector2 dir, bool withUndoEntry) {
     Invoke(
         "ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
     movesDone += 1;
+    EventTrace::Record("step started", StepDetail(p, p + d));
     moveDoneDelegate.Invoke();
     if (StepCounter::instance) StepCounter::instance->UpdateText(movesDone);
     if (GameModeManager::Get()->CurrentMode() == GameModeManager::GameMode::PERMADEATH &&
@@ -229,7 +241,10 @@ Coroutine TouchControl::DeactivateLater(Handle<GameObject> field) {
     co_await Wait::Seconds(0.25f);
     // Skipped when the field is gone or no longer a tile.
     if (!field) co_return;
-    if (Cube* c = field->GetComponent<Cube>()) c->deactivate();
+    if (Cube* c = field->GetComponent<Cube>()) {
+        EventTrace::Record("deactivate", field->name);
+        c->deactivate();
+    }
 }
 
 void TouchControl::DeactivateCube(GameObject* cube) {
@@ -245,10 +260,12 @@ void TouchControl::CheckField() {
              hit) &&
         hit.collider) {
         GameObject* h = hit.collider->gameObject();
+        EventTrace::Record("landed", h->name);
         if (h != gameObject()) {
-            if (Cube* c = h->GetComponent<Cube>())
+            if (Cube* c = h->GetComponent<Cube>()) {
+                EventTrace::Record("activate", h->name);
                 result = c->activate(gameObject(), lastPosition);
-            else if (h->CompareTag("ShareCube")) {
+            } else if (h->CompareTag("ShareCube")) {
                 if (auto* share = h->GetComponent<ShareCubeControl>()) share->activate();
             } else if (h->CompareTag("GateCube")) {
                 if (auto* gate = h->GetComponent<Gate02Control>()) result = gate->activate();
@@ -258,6 +275,7 @@ void TouchControl::CheckField() {
         lastCube = h;
     } else {
         // Off the board.
+        EventTrace::Record("death", "fell off the board");
         if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
             restartScene();
         else if (MenuControl::instance)

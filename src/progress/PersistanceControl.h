@@ -3,8 +3,12 @@
 // record.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace zem {
 
@@ -22,6 +26,13 @@ class PersistanceControl {
     // The record in `path`, or nullptr with the reason; touches nothing.
     static std::unique_ptr<Game> ReadFile(const std::string& path, std::string& error);
     static bool WriteFile(const std::string& path, const Game& game, std::string& error);
+
+    // The cloud saved game: the record in the save file's format, handed with `callback` to
+    // the game service; and bytes fetched from it installed as the live record (written at
+    // once), then `callback`. Bytes that do not read leave everything as it was (logged).
+    static void SaveToGoogleCloud(const Game& game, std::function<void()> callback);
+    static bool LoadFromCloud(std::span<const uint8_t> cloudSaveGame,
+                              std::function<void()> callback);
 
     // Where the last unreadable save was moved to ("" if none this session).
     static const std::string& lastBrokenPath();
