@@ -7,8 +7,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerHandlers.h"
 #include "progress/Game.h"
 #include "progress/SaveTool.h"
@@ -41,6 +44,26 @@ void WritePlayer(JsonWriter& j) {
     j.EndObject();
 }
 
+// The main camera as it draws: where it is, which way it looks (Euler degrees) and its lens.
+void WriteCamera(JsonWriter& j) {
+    Camera* cam = Camera::main();
+    if (!cam) {
+        j.Null();
+        return;
+    }
+    j.BeginObject();
+    j.Key("position").Value(cam->transform().position());
+    j.Key("rotation").Value(cam->transform().eulerAngles());
+    j.Key("orthographic").Value(cam->orthographic);
+    if (cam->orthographic)
+        j.Key("orthographicSize").Value(static_cast<double>(cam->orthographicSize));
+    else
+        j.Key("fov").Value(static_cast<double>(cam->fieldOfView));
+    j.Key("screenWidth").Value(Screen::width());
+    j.Key("screenHeight").Value(Screen::height());
+    j.EndObject();
+}
+
 void WriteObjects(JsonWriter& j) {
     j.BeginArray();
     for (GameObject* go : Engine::Get().AllObjects()) {
@@ -51,6 +74,8 @@ void WriteObjects(JsonWriter& j) {
         j.Key("tag").Value(go->tag);
         j.Key("type").Value(cube ? cube->GetTypeName() : "Field");
         j.Key("position").Value(go->transform().position());
+        j.Key("screen");
+        WriteScreenPosition(j, go->transform().position());
         j.Key("active").Value(go->activeInHierarchy());
         j.EndObject();
     }
@@ -73,11 +98,28 @@ void WriteSounds(JsonWriter& j) {
 }
 }  // namespace
 
+// Where a point shows on the screen through the main camera: pixels from the bottom left and the
+// distance in front of the camera; null without a camera or behind it.
+void WriteScreenPosition(JsonWriter& j, Vector3 world) {
+    Camera* cam = Camera::main();
+    if (!cam) {
+        j.Null();
+        return;
+    }
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    if (s.z <= 0) {
+        j.Null();
+        return;
+    }
+    j.Value(s);
+}
+
 void AddGameDumpSections() {
     AddDumpSection("player", WritePlayer);
     AddDumpSection("undoDepth", [](JsonWriter& j) {
         j.Value(static_cast<long long>(ActionManager::Get() ? ActionManager::Get()->depth() : 0));
     });
+    AddDumpSection("camera", WriteCamera);
     AddDumpSection("objects", WriteObjects);
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
@@ -87,7 +129,10 @@ void AddGameDumpSections() {
 bool TapButton(const std::string& objectName) {
     for (GameObject* go : Engine::Get().ActiveObjects()) {
         if (go->name != objectName) continue;
-        if (auto* b = go->GetComponent<Button>(); b && b->interactable) {
+        // Only what a player could tap: shown, and not locked by a group above it.
+        const CanvasGroup::State groups = CanvasGroup::Resolve(go);
+        if (auto* b = go->GetComponent<Button>();
+            b && b->IsInteractable() && groups.alpha > 0 && groups.blocksRaycasts) {
             b->onClick.Invoke();
             return true;
         }

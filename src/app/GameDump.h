@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/core/Math.h"
+
 namespace zem {
 class Animator;
 }
@@ -17,6 +19,8 @@ void AddGameDumpSections();
 void AddMenuDumpSections();
 // Hub entries and the level objects that are not fields, as more elements of "objects".
 void WriteMenuObjects(JsonWriter& j);
+// Where a point shows through the main camera (null without a camera or behind it).
+void WriteScreenPosition(JsonWriter& j, Vector3 world);
 // An animator's parameters by name with their present values (null without a controller).
 void WriteAnimatorParameters(JsonWriter& j, const Animator* a);
 

@@ -165,6 +165,8 @@ void WriteMenuObjects(JsonWriter& j) {
             j.Key("tag").Value(go->tag);
             j.Key("type").Value("Zem2LevelSelectEntry");
             j.Key("position").Value(go->transform().position());
+            j.Key("screen");
+            WriteScreenPosition(j, go->transform().position());
             j.Key("active").Value(go->activeInHierarchy());
             j.Key("level").Value(e->LevelNr);
             j.Key("unlocked").Value(!e->_disabled);
@@ -181,6 +183,8 @@ void WriteMenuObjects(JsonWriter& j) {
         j.Key("tag").Value(go->tag);
         j.Key("type").Value(type);
         j.Key("position").Value(go->transform().position());
+        j.Key("screen");
+        WriteScreenPosition(j, go->transform().position());
         j.Key("active").Value(go->activeInHierarchy());
         if (std::string_view(type) == "RotatingLaser")
             j.Key("angle").Value(static_cast<double>(go->transform().eulerAngles().y));

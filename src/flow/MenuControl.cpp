@@ -57,10 +57,12 @@ std::string MenuControl::FinishedLevelLabel(int buildIndex) {
 
 void MenuControl::Awake() {
     instance = this;
+    LevelFlow::current = this;
 }
 
 void MenuControl::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (LevelFlow::current == this) LevelFlow::current = nullptr;
 }
 
 void MenuControl::Start() {
@@ -167,6 +169,12 @@ void MenuControl::ShowLevelSelect() {
 }
 
 void MenuControl::LoadLastLevelAgain() {
+    // A level file played without a number is not the last played level: it loads again.
+    const Scene& scene = Engine::Get().activeScene();
+    if (!Game::IsLevelNumber(scene.buildIndex)) {
+        Engine::Get().LoadSceneAsync(scene.name);
+        return;
+    }
     Engine::Get().LoadSceneAsync(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1));
 }
 
@@ -201,6 +209,12 @@ void MenuControl::FinishLevel(int starRating, int, int nextLevelIndex, bool retu
 }
 
 void MenuControl::FinishLevel(int starRating, int, const std::string& nextLevelName) {
+    if (Engine::Get().activeScene().buildIndex < 0) {
+        // A level file played without a number is a designer's loop: straight on, no panel.
+        Fire(Blende, "Out");
+        LoadLevelDelayed(-1, nextLevelName, 1.0f);
+        return;
+    }
     pendingNextLevel = -1;
     pendingNextScene = nextLevelName;
     ShowLevelFinishedUI(true, starRating);
@@ -425,7 +439,11 @@ void MenuControl::ReloadLevelAfterFinished() {
     if (finishedChoiceMade) return;
     finishedChoiceMade = true;
     PlayButtonClick();
-    LoadLevelDelayed(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "", 1.1f);
+    const Scene& scene = Engine::Get().activeScene();
+    if (Game::IsLevelNumber(scene.buildIndex))
+        LoadLevelDelayed(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "", 1.1f);
+    else
+        LoadLevelDelayed(-1, scene.name, 1.1f);
     StartCoroutine(AnimateShowLevelFinishedUI(1, 0, 0.25f, 0));
     StartRestartAnimation();
 }

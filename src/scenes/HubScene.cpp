@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "level/LevelFile.h"
 #include "progress/HubParts.h"
 #include "progress/Zem2LevelSelectEntry.h"
 #include "progress/Zem2LevelSelectInputController.h"
@@ -24,7 +25,6 @@
 #include "progress/Zem2_StageLineController.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
-#include "scenes/LevelFile.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/MenuPieces.h"
 

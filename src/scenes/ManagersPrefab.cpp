@@ -10,14 +10,14 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderSettings.h"
 #include "flow/StarConditionControl.h"
+#include "level/Layers.h"
 #include "modes/Utility.h"
 #include "scenery/ObjectPool.h"
 #include "scenery/PostProcessingController.h"
-#include "scenes/DestroyerPrefabs.h"
-#include "scenes/Layers.h"
 #include "scenes/LevelPrefabs.h"
 #include "services/GameCenterServices.h"
 #include "services/NativeCallsDelegate.h"
+#include "tiles/destroyer/DestroyerPrefabs.h"
 
 namespace zem::scenes {
 

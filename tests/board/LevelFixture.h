@@ -14,12 +14,12 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "level/LevelFile.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
 #include "progress/Game.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
-#include "scenes/LevelFile.h"
 
 namespace zem::testing {
 
