@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerHandlers.h"
+#include "frontend/ScreenNotice.h"
 #include "progress/Game.h"
 #include "progress/SaveTool.h"
 
@@ -124,6 +125,8 @@ void AddGameDumpSections() {
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
     AddMenuDumpSections();
+    // What the on-screen notice shows now ("" if nothing).
+    AddDumpSection("notice", [](JsonWriter& j) { j.Value(ScreenNotice::current()); });
 }
 
 bool TapButton(const std::string& objectName) {
