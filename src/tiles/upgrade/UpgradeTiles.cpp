@@ -303,6 +303,7 @@ void RegisterUpgradeTiles() {
         SetOwned(w, owned);
         return SolverOutcome::Stay;
     };
+    up.stepsStayLocal = true;
     RegisterTileKind(std::move(up));
 
     TileKind gated;
@@ -317,6 +318,7 @@ void RegisterUpgradeTiles() {
         // Before the skill there is nothing to stand on: the step is refused at the edge.
         return c && Owned(w).count(SkillOf(*c)) ? SolverOutcome::Stay : SolverOutcome::Refuse;
     };
+    gated.stepsStayLocal = true;
     RegisterTileKind(std::move(gated));
 }
 
