@@ -9,6 +9,7 @@ int RunHeadless(const Options& o, const FinishFn& finish, const DoneFn& done) {
     Application::ResetQuitRequest();
     // Without --frames a headless run lasts until the game quits or its script has ended.
     for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
+        if (Application::quitRequested()) break;  // a signal between frames
         e.Step(o.frameTime);
         if (Application::quitRequested()) break;
         if (o.frames < 0 && done && done()) break;

@@ -69,7 +69,9 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
     auto last = Clock::now();
     for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
         Window::Events ev = window->Pump();
-        if (ev.quit) break;
+        // A closed window takes the same way out as Application::Quit() and the quit signals.
+        if (ev.quit) Application::Quit();
+        if (Application::quitRequested()) break;
         if (ev.resized) renderer->SetOutputSize(window->drawableWidth(), window->drawableHeight());
         auto now = Clock::now();
         e.Step(std::chrono::duration<float>(now - last).count());  // draws on FramePhase::Render

@@ -1,5 +1,6 @@
 // zem: the game, and its headless form for tests, tools and bug reports.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
         Application::SetSystemLanguage(lang);
     }
 
+    // Ctrl-C and kill quit in order, as a closed window does: the record keeps what the
+    // quit handlers store.
+    Application::InstallQuitSignals();
+
     // Headless runs never open a sound device; the null back end records what sounds.
     AudioEngine::Init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::OpenAL);
     Input::Install();
@@ -137,6 +142,8 @@ int main(int argc, char** argv) {
     if (!o.script.empty()) scriptDone = [&script] { return script.done(); };
     const int rc =
         o.headless ? app::RunHeadless(o, finish, scriptDone) : app::RunWindowed(o, finish);
+    if (int sig = Application::quitSignal())
+        Log::Write(std::string("zem: quit on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
     AudioEngine::Shutdown();
     return rc != 0 ? rc : status;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 
@@ -41,6 +42,12 @@ float g_dpi = 440.0f;
 bool g_languageSet = false;
 SystemLanguage g_language = SystemLanguage::English;
 bool g_quit = false;
+// The quit signals only record themselves; the frame loop reads them (async-signal-safe).
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int sig) {
+    g_quitSignal = sig;
+}
 
 size_t KeyIndex(KeyCode k) {
     return static_cast<size_t>(k);
@@ -354,10 +361,23 @@ void Application::Quit() {
     g_quit = true;
 }
 bool Application::quitRequested() {
-    return g_quit;
+    return g_quit || g_quitSignal != 0;
 }
+// A signal is not taken back: one that arrives while the program starts still ends it.
 void Application::ResetQuitRequest() {
     g_quit = false;
+}
+void Application::InstallQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    // One-shot: should the orderly quit hang, a second Ctrl-C or kill ends the process.
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+int Application::quitSignal() {
+    return g_quitSignal;
 }
 
 }  // namespace zem

@@ -182,9 +182,17 @@ class Application {
     static const char* LanguageName(SystemLanguage lang);
     static RuntimePlatform platform();
     static bool isMobilePlatform();
+    // Asks the frame loop to end: it finishes the frame, calls OnApplicationQuit on every
+    // component and returns (docs/engine.md, "Quitting").
     static void Quit();
+    // True once Quit() was called or a quit signal arrived.
     static bool quitRequested();
     static void ResetQuitRequest();
+    // Makes SIGINT and SIGTERM ask for the same orderly quit as Quit(); a second signal of
+    // the same kind ends the process at once. Idempotent.
+    static void InstallQuitSignals();
+    // The signal that asked to quit (SIGINT, SIGTERM), 0 if none did.
+    static int quitSignal();
 };
 
 }  // namespace zem
