@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "platform/GameService.h"
 #include "progress/Game.h"
 #include "progress/SaveFormat.h"
 
@@ -110,12 +111,47 @@ std::unique_ptr<Game> PersistanceControl::Load() {
     return Game::FirstRun();
 }
 
+std::function<void(std::vector<uint8_t>, std::function<void()>)> PersistanceControl::cloudSave;
+std::function<void(std::function<void()>)> PersistanceControl::cloudLoad;
+
+void PersistanceControl::SaveToGoogleCloud(Game& game, std::function<void()> callback) {
+    if (Game::onSaving) Game::onSaving(game);
+    std::vector<uint8_t> bytes = SaveFormat::Serialize(game);
+    if (!cloudSave) {
+        Log::Write("Cloud save: the game service is not running");
+        return;
+    }
+    cloudSave(std::move(bytes), std::move(callback));
+}
+
+bool PersistanceControl::LoadFromCloud(std::span<const uint8_t> cloudSaveGame,
+                                       const std::function<void()>& callback) {
+    std::string error;
+    std::unique_ptr<Game> game;
+    if (cloudSaveGame.empty())
+        error = "there is no saved game in the cloud yet";
+    else
+        game = SaveFormat::Deserialize(cloudSaveGame, error);
+    if (!game) {
+        Log::Write("Cloud saved game refused (" + error + "); the record is kept as it was");
+        GameService::Get().ShowNotice(
+            "CLOUD SAVE NOT LOADED",
+            cloudSaveGame.empty() ? "Nothing saved in the cloud yet" : "The saved game is damaged");
+        return false;
+    }
+    Game::Override(std::move(game));
+    if (callback) callback();
+    return true;
+}
+
 const std::string& PersistanceControl::lastBrokenPath() {
     return State().brokenPath;
 }
 
 void PersistanceControl::ResetForTests() {
     State() = PersistState{};
+    cloudSave = nullptr;
+    cloudLoad = nullptr;
 }
 
 }  // namespace zem

@@ -3,8 +3,12 @@
 // record.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace zem {
 
@@ -22,6 +26,20 @@ class PersistanceControl {
     // The record in `path`, or nullptr with the reason; touches nothing.
     static std::unique_ptr<Game> ReadFile(const std::string& path, std::string& error);
     static bool WriteFile(const std::string& path, const Game& game, std::string& error);
+
+    // The record's bytes in the save-file format, handed with `callback` to the game
+    // service's cloud save (cloudSave).
+    static void SaveToGoogleCloud(Game& game, std::function<void()> callback);
+    // Installs a record fetched from the cloud saved game with Override, then calls
+    // `callback`. The bytes are read and checked first: what is not one readable record (a
+    // damaged copy, another program's data, an empty saved game) is refused with a log line
+    // and a notice, the live record and the save file stay as they are and `callback` is not
+    // called. Returns whether the record was installed.
+    static bool LoadFromCloud(std::span<const uint8_t> cloudSaveGame,
+                              const std::function<void()>& callback);
+    // The game service's side of the cloud saved game, set while it runs.
+    static std::function<void(std::vector<uint8_t>, std::function<void()>)> cloudSave;
+    static std::function<void(std::function<void()>)> cloudLoad;
 
     // Where the last unreadable save was moved to ("" if none this session).
     static const std::string& lastBrokenPath();

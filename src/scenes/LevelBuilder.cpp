@@ -9,6 +9,7 @@
 #include "engine/io/Paths.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
+#include "scenes/ServicesPrefab.h"
 #include "scenes/TileKinds.h"
 
 namespace zem::scenes {
@@ -113,7 +114,10 @@ bool LoadLevelScene(const std::string& path, std::string& error) {
     const int index = level->buildIndex.value_or(-1);
     const std::string name =
         index > 0 ? LevelSceneName(index) : std::filesystem::path(path).stem().string();
-    Engine::Get().ReplaceScene(name, index, [&level] { BuildLevel(*level); });
+    Engine::Get().ReplaceScene(name, index, [&level] {
+        MakeServices();
+        BuildLevel(*level);
+    });
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include "engine/io/Paths.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameService.h"
+#include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
@@ -40,6 +42,9 @@ class LevelFixture : public ::testing::Test {
         Game::ResetForTests();
         GameModeManager::ResetForTests();
         PermaDeathManager::ResetForTests();
+        // The game service and the cloud folder of this test's data directory.
+        GameService::ResetForTests();
+        NativeCloudStorage::ResetForTests();
         AudioEngine::Init(AudioEngine::Backend::Null);
         scenes::InstallBuildList();
     }

@@ -30,6 +30,7 @@ struct State {
     Vector2 pointer;
     std::vector<Touch> touches;
     bool anyKeyDown = false;
+    bool taken = false;  // TakeFrameInput() this frame
     int systemId = 0;
 };
 State& S() {
@@ -64,6 +65,7 @@ void Input::Install() {
 
 void Input::BeginFrame() {
     State& s = S();
+    s.taken = false;
     s.down.fill(false);
     s.up.fill(false);
     s.keyDown.fill(false);
@@ -149,35 +151,42 @@ done:;
 }
 
 bool Input::GetMouseButtonDown(int b) {
-    return b >= 0 && b < kButtons && S().down[static_cast<size_t>(b)];
+    return !S().taken && b >= 0 && b < kButtons && S().down[static_cast<size_t>(b)];
 }
 bool Input::GetMouseButton(int b) {
-    return b >= 0 && b < kButtons && S().held[static_cast<size_t>(b)];
+    return !S().taken && b >= 0 && b < kButtons && S().held[static_cast<size_t>(b)];
 }
 bool Input::GetMouseButtonUp(int b) {
-    return b >= 0 && b < kButtons && S().up[static_cast<size_t>(b)];
+    return !S().taken && b >= 0 && b < kButtons && S().up[static_cast<size_t>(b)];
 }
 Vector2 Input::mousePosition() {
     return S().pointer;
 }
 int Input::touchCount() {
-    return static_cast<int>(S().touches.size());
+    return S().taken ? 0 : static_cast<int>(S().touches.size());
 }
 Touch Input::GetTouch(int i) {
     auto& t = S().touches;
+    if (S().taken) return Touch{};
     return i >= 0 && i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : Touch{};
 }
 bool Input::GetKeyDown(KeyCode k) {
-    return KeyIndex(k) < kKeys && S().keyDown[KeyIndex(k)];
+    return !S().taken && KeyIndex(k) < kKeys && S().keyDown[KeyIndex(k)];
 }
 bool Input::GetKey(KeyCode k) {
-    return KeyIndex(k) < kKeys && S().keyHeld[KeyIndex(k)];
+    return !S().taken && KeyIndex(k) < kKeys && S().keyHeld[KeyIndex(k)];
 }
 bool Input::GetKeyUp(KeyCode k) {
-    return KeyIndex(k) < kKeys && S().keyUp[KeyIndex(k)];
+    return !S().taken && KeyIndex(k) < kKeys && S().keyUp[KeyIndex(k)];
 }
 bool Input::anyKeyDown() {
-    return S().anyKeyDown;
+    return !S().taken && S().anyKeyDown;
+}
+void Input::TakeFrameInput() {
+    S().taken = true;
+}
+bool Input::frameInputTaken() {
+    return S().taken;
 }
 
 void Input::FeedPointerDown(Vector2 p, int b) {

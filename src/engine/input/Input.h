@@ -108,6 +108,11 @@ class Input {
     static void FeedKeyUp(KeyCode k);
     // Forgets all state and queued events.
     static void Clear();
+    // A modal screen takes the rest of this frame's input: from here to the next frame,
+    // buttons, keys and touches read as untouched (the pointer's position stays). Held
+    // buttons and keys are still held underneath, so nothing is lost for later frames.
+    static void TakeFrameInput();
+    static bool frameInputTaken();
 
     // Called at the start of every frame by the engine.
     static void BeginFrame();
