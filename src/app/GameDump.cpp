@@ -1,5 +1,6 @@
 #include "app/GameDump.h"
 
+#include "app/ServicesDump.h"
 #include "app/StateDump.h"
 #include "board/ActionManager.h"
 #include "board/Cube.h"
@@ -76,6 +77,7 @@ void AddGameDumpSections() {
     AddDumpSection("objects", WriteObjects);
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
+    AddServicesDumpSection();
 }
 
 bool TapButton(const std::string& objectName) {

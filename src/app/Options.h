@@ -24,6 +24,7 @@ struct Options {
     bool fullscreen = false;
     bool vsync = true;
     bool quiet = false;
+    bool offline = false;  // the game service fails every request
     std::string lang;
     std::string dumpSave;   // print a save file as JSON and exit
     std::string writeSave;  // write a save file from JSON on stdin and exit

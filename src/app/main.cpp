@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "platform/GameService.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/SaveTool.h"
 #include "scenes/BuildList.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     Paths::OpenLogFile();
     NativeCloudStorage::SetCloudDir(o.cloudDir.empty() ? Paths::DataDir() + "/cloud" : o.cloudDir);
+    GameService::SetOffline(o.offline);
 
     if (o.seed)
         Random::InitState(*o.seed);
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
             if (!app::WriteDump(file, err)) Log::Write("zem: " + err);
         };
         hooks.tap = [](const std::string& name) { app::TapButton(name); };
+        hooks.service = [](const std::string& request) { app::ServiceRequest(request); };
         hooks.screenshot = [](const std::string& file) { app::TakeScreenshot(file, 1); };
         if (!app::LoadScript(o.script, hooks, script, error)) {
             std::fprintf(stderr, "zem: %s\n", error.c_str());

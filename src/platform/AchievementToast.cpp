@@ -70,8 +70,15 @@ AchievementToast* AchievementToast::Get() {
     br.pivot = {0.5f, 1};
     br.sizeDelta = {kWidth, kHeight};
     br.anchoredPosition = {0, kHiddenY};
-    auto* bg = banner->AddComponent<Image>();
-    bg->color = kPanel;
+    // A soft shadow under the pill keeps it apart from pale worlds.
+    auto* shadow = Child(banner, "ToastShadow", {0.5f, 0.5f}, {0, -8}, {kWidth + 12, kHeight + 12})
+                       ->AddComponent<Image>();
+    shadow->color = {0.15f, 0.12f, 0.05f, 0.16f};
+    shadow->cornerRadius = (kHeight + 12) * 0.5f;
+    shadow->raycastTarget = false;
+    auto* bg =
+        Child(banner, "ToastFace", {0.5f, 0.5f}, {0, 0}, {kWidth, kHeight})->AddComponent<Image>();
+    bg->color = {1, 1, 1, 0.98f};
     bg->cornerRadius = kHeight * 0.5f;
     bg->raycastTarget = false;
     auto* group = banner->AddComponent<CanvasGroup>();

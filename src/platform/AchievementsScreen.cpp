@@ -257,7 +257,7 @@ void AchievementsScreen::BuildRows() {
                           TextAnchor::MiddleLeft, true);
         v.description = AddText(TopLeft(go, "Description", {160, 76}, {100, 64}), row.description,
                                 31, kInkSoft, TextAnchor::UpperLeft);
-        v.status = AddText(TopLeft(go, "Status", {0, 30}, {200, 50}), "", 34, kInk,
+        v.status = AddText(TopLeft(go, "Status", {0, 30}, {250, 50}), "", 32, kInk,
                            TextAnchor::MiddleRight, true);
         GameObject* bar = TopLeft(go, "Bar", {0, 92}, {180, 14});
         auto* track = bar->AddComponent<Image>();
@@ -292,7 +292,7 @@ void AchievementsScreen::Layout() {
     PlaceTopLeft(list, {kMargin, kHeaderHeight}, {listW, listH});
     PlaceTopLeft(scrollTrack, {w - kMargin + 4, kHeaderHeight}, {10, listH});
     visible_ = std::max(1, static_cast<int>(std::floor(listH / rowHeight_)));
-    const float statusW = 200, textW = listW - 160 - statusW - 36;
+    const float statusW = 250, textW = listW - 160 - statusW - 36;
     for (RowView& v : views_) {
         if (!v.go) continue;
         RectTransform& r = RectTransform::Of(v.go.get());

@@ -3,9 +3,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Loops.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "platform/GameService.h"
+#include "platform/NativeCloudStorage.h"
+#include "progress/Game.h"
+#include "progress/PersistanceControl.h"
+#include "services/GameCenterServices.h"
 
 using namespace zem;
 
@@ -17,12 +26,18 @@ class QuitProbe : public Component {
     ZEM_COMPONENT(QuitProbe)
   public:
     std::string id;
-    int quitAtFrame = -1;  // asks to quit in this frame's Update
+    int quitAtFrame = -1;       // asks to quit in this frame's Update
+    float quitAtRealtime = -1;  // or once this much real time has passed
     bool closeWindowAtFrame = false;
     Handle<GameObject> destroyOnQuit;
     int frame = 0;
     void Update() override {
-        if (++frame != quitAtFrame) return;
+        ++frame;
+        if (quitAtRealtime >= 0 && Time::realtimeSinceStartup >= quitAtRealtime) {
+            quitAtFrame = frame;
+            quitAtRealtime = -1;
+        }
+        if (frame != quitAtFrame) return;
         if (closeWindowAtFrame) {
             // What the window manager's close button delivers.
             SDL_Event e{};
@@ -98,4 +113,48 @@ TEST_F(Quit, ClosingTheWindowTakesTheSameWay) {
     EXPECT_TRUE(finished);
     EXPECT_LT(a->frame, 10);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"A.LateUpdate", "A.OnApplicationQuit"}));
+}
+
+// What the quit dialog (Application::Quit) and the window's close button lead to: the play
+// time of the run is in the save file.
+TEST_F(Quit, ThePlayTimeIsStoredWhicheverWayTheGameEnds) {
+    for (bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window closed" : "quit called");
+        char tmpl[] = "/tmp/zem-quit-XXXXXX";
+        const std::string dir = mkdtemp(tmpl);
+        Paths::SetDataDir(dir);
+        NativeCloudStorage::ResetForTests();
+        GameService::ResetForTests();
+        Game::ResetForTests();
+        Game::Get()->SetIntegerForKey(Game::TOTAL_PLAY_TIME, 50);
+        Game::Get()->flush();
+        Engine::Reset();
+        Engine::Get().NewScene("Quit");
+        GameObject::Create("GameCenterServices")->AddComponent<GameCenterServices>();
+        QuitProbe* p = Probe("P");
+        p->quitAtRealtime = 2.05f;
+        p->closeWindowAtFrame = window;
+        app::Options o;
+        o.windowWidth = 160;
+        o.windowHeight = 120;
+        o.vsync = false;
+        o.frames = window ? 100000 : -1;
+        bool finished = false;
+        const int rc = window ? app::RunWindowed(o, [&] { finished = true; })
+                              : app::RunHeadless(o, [&] { finished = true; });
+        if (window && rc != 0 && !finished) {
+            std::filesystem::remove_all(dir);
+            GTEST_SKIP() << "no display for a window";
+        }
+        std::string error;
+        auto saved = PersistanceControl::ReadFile(dir + "/savegame.gd", error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(saved->GetIntegerForKey(Game::TOTAL_PLAY_TIME), 52);
+        Engine::Reset();
+        Game::ResetForTests();
+        GameService::ResetForTests();
+        NativeCloudStorage::ResetForTests();
+        Paths::SetDataDir("");
+        std::filesystem::remove_all(dir);
+    }
 }
