@@ -7,6 +7,8 @@
 #include "board/TouchControl.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "progress/Game.h"
@@ -38,6 +40,42 @@ void WritePlayer(JsonWriter& j) {
     j.EndObject();
 }
 
+// The main camera as it draws: where it is, which way it looks (Euler degrees) and its lens.
+void WriteCamera(JsonWriter& j) {
+    Camera* cam = Camera::main();
+    if (!cam) {
+        j.Null();
+        return;
+    }
+    j.BeginObject();
+    j.Key("position").Value(cam->transform().position());
+    j.Key("rotation").Value(cam->transform().eulerAngles());
+    j.Key("orthographic").Value(cam->orthographic);
+    if (cam->orthographic)
+        j.Key("orthographicSize").Value(static_cast<double>(cam->orthographicSize));
+    else
+        j.Key("fov").Value(static_cast<double>(cam->fieldOfView));
+    j.Key("screenWidth").Value(Screen::width());
+    j.Key("screenHeight").Value(Screen::height());
+    j.EndObject();
+}
+
+// Where a point shows on the screen through the main camera: pixels from the bottom left and the
+// distance in front of the camera; null without a camera or behind it.
+void WriteScreenPosition(JsonWriter& j, Vector3 world) {
+    Camera* cam = Camera::main();
+    if (!cam) {
+        j.Null();
+        return;
+    }
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    if (s.z <= 0) {
+        j.Null();
+        return;
+    }
+    j.Value(s);
+}
+
 void WriteObjects(JsonWriter& j) {
     j.BeginArray();
     for (GameObject* go : Engine::Get().AllObjects()) {
@@ -48,6 +86,8 @@ void WriteObjects(JsonWriter& j) {
         j.Key("tag").Value(go->tag);
         j.Key("type").Value(cube ? cube->GetTypeName() : "Field");
         j.Key("position").Value(go->transform().position());
+        j.Key("screen");
+        WriteScreenPosition(j, go->transform().position());
         j.Key("active").Value(go->activeInHierarchy());
         j.EndObject();
     }
@@ -74,6 +114,7 @@ void AddGameDumpSections() {
     AddDumpSection("undoDepth", [](JsonWriter& j) {
         j.Value(static_cast<long long>(ActionManager::Get() ? ActionManager::Get()->depth() : 0));
     });
+    AddDumpSection("camera", WriteCamera);
     AddDumpSection("objects", WriteObjects);
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);

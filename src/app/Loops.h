@@ -18,5 +18,8 @@ using DoneFn = std::function<bool()>;
 int RunHeadless(const Options& o, const FinishFn& finish, const DoneFn& done = {});
 // A real window with the renderer; real time.
 int RunWindowed(const Options& o, const FinishFn& finish);
+// After the first frame (shown, when windowed): the start-up lines of --peer-workload and
+// --stats.
+void PrintFirstFrame(const Options& o, bool drawn);
 
 }  // namespace zem::app

@@ -42,6 +42,11 @@ std::string HelpText() {
   --no-vsync             do not wait for the display's refresh
   --lang CODE            use this language instead of the system's (e.g. de, fr, ja, zh-Hans)
   --quiet                no log output on stderr (the log file is still written)
+  --stats                on exit print one line: STATS frames=N median_ms=... p95_ms=...
+                         max_ms=... drawCalls=... triangles=... (frame start to swap)
+  --peer-workload        run the engine comparison workload (docs/performance.md): N timed
+                         frames (--frames, default 20000) of 1/60 s, then its BENCH lines;
+                         window 1280x720 unless --window is given
   --dump-save FILE       print the record of a save file as JSON and exit
   --write-save FILE      write a save file from the JSON record on stdin and exit
 )";
@@ -73,6 +78,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.quiet = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--peer-workload") {
+            o.peerWorkload = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 0) {
@@ -111,6 +120,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             o.windowWidth = static_cast<int>(w);
             o.windowHeight = static_cast<int>(h);
+            o.windowSet = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--script") {

@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     int frames = -1;                 // stop after this many frames (-1: run until quit)
     float frameTime = 1.0f / 60.0f;  // headless frame time
+    bool fixedFrameTime = false;     // windowed frames advance by frameTime, not real time
     std::string scene;               // name, build index or level file path
     std::string script;              // input script file
     std::optional<unsigned long long> seed;
@@ -26,8 +27,11 @@ struct Options {
     bool quiet = false;
     bool offline = false;  // the game service fails every request
     std::string lang;
-    std::string dumpSave;   // print a save file as JSON and exit
-    std::string writeSave;  // write a save file from JSON on stdin and exit
+    bool stats = false;         // print one STATS line of frame times on exit
+    bool peerWorkload = false;  // run the peer workload instead of the game
+    bool windowSet = false;     // --window was given
+    std::string dumpSave;       // print a save file as JSON and exit
+    std::string writeSave;      // write a save file from JSON on stdin and exit
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error`.

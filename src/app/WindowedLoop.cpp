@@ -4,6 +4,7 @@
 #include <ctime>
 #include <thread>
 
+#include "app/FrameStats.h"
 #include "app/Loops.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UIRenderer.h"
 #include "scenes/EngineShowcase.h"
 
 namespace zem::app {
@@ -67,16 +69,23 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
         [start] { return std::chrono::duration<double>(Clock::now() - start).count(); });
     Application::ResetQuitRequest();
     auto last = Clock::now();
+    FrameStats stats;
     for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
+        stats.BeginFrame();
         Window::Events ev = window->Pump();
         // A closed window takes the same way out as Application::Quit() and the quit signals.
         if (ev.quit) Application::Quit();
         if (Application::quitRequested()) break;
         if (ev.resized) renderer->SetOutputSize(window->drawableWidth(), window->drawableHeight());
         auto now = Clock::now();
-        e.Step(std::chrono::duration<float>(now - last).count());  // draws on FramePhase::Render
+        const float dt =
+            o.fixedFrameTime ? o.frameTime : std::chrono::duration<float>(now - last).count();
+        e.Step(dt);  // draws on FramePhase::Render
         last = now;
         window->Swap();
+        const RenderStats& rs = renderer->stats();
+        stats.EndFrame(rs.drawCalls + UIRenderer::lastDrawCalls(), rs.triangles);
+        if (f == 0) PrintFirstFrame(o, true);
         if (ev.screenshot) SaveKeyScreenshot(*renderer);
         if (Application::quitRequested()) break;
         // Without vsync (or with a lower target than the display) keep to the target rate.
@@ -87,6 +96,7 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
         }
     }
 
+    if (o.stats) std::printf("%s\n", stats.Line().c_str());
     int status = 0;
     if (!o.screenshotFile.empty()) {
         if (renderer->SaveScreenshot(o.screenshotFile, o.screenshotScale, &error)) {

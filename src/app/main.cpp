@@ -22,6 +22,7 @@
 #include "scenes/BuildList.h"
 #include "scenes/EngineShowcase.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/PeerWorkload.h"
 
 using namespace zem;
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zem: %s\n", error.c_str());
         return 2;
     }
-    const app::Options& o = *parsed;
+    app::Options& o = *parsed;
     if (o.help) {
         std::fputs(app::HelpText().c_str(), stdout);
         return 0;
@@ -129,7 +130,18 @@ int main(int argc, char** argv) {
         }
         script.Attach();
     }
-    if (!StartScene(o.scene)) return 2;
+    if (o.peerWorkload) {
+        // The workload counts its own frames (N timed ones, then it quits) at the peer's fixed
+        // 1/60 s and window size.
+        const int timed = o.frames < 0 ? 20000 : o.frames;
+        o.frames = -1;
+        o.frameTime = 1.0f / 60.0f;
+        o.fixedFrameTime = true;
+        if (!o.windowSet) o.windowWidth = 1280, o.windowHeight = 720;
+        scenes::LoadPeerWorkload(timed);
+    } else if (!StartScene(o.scene)) {
+        return 2;
+    }
 
     int status = 0;
     auto finish = [&] {

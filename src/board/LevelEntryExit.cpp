@@ -1,6 +1,7 @@
 #include "board/LevelEntryExit.h"
 
 #include "audio/MusicManagerControl.h"
+#include "board/LevelFlow.h"
 #include "board/TouchControl.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -9,8 +10,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "flow/MenuControl.h"
-#include "flow/StarConditionControl.h"
 #include "modes/GameModeManager.h"
 #include "modes/LevelGeneratorControl.h"
 #include "modes/PermaDeathManager.h"
@@ -39,6 +38,8 @@ void StartPointControl::Start() {
     if (CurrentMode() != Mode::DEFAULT || _isUndoSpecial) return;
     Game* g = Game::Get();
     const int i = BuildIndex();
+    // A level file played without a number leaves the record as it was.
+    if (!Game::IsLevelNumber(i)) return;
     const int p = g->GetIntegerForKey(Game::PROGRESS_OVERALL, 1);
     if (i >= p) {
         g->SetIntegerForKey(Game::PROGRESS_OVERALL, i);
@@ -78,7 +79,8 @@ bool FinalCubeControl::activate(GameObject* _player, Vector3) {
 
     Game* g = Game::Get();
     const int i = BuildIndex();
-    if (!_dontSaveLevelProgress) {
+    const bool numbered = Game::IsLevelNumber(i);
+    if (!_dontSaveLevelProgress && numbered) {
         const int p = g->GetIntegerForKey(Game::PROGRESS_OVERALL, 1);
         if (i >= p) {
             g->SetIntegerForKey(Game::PROGRESS_OVERALL, i + 1);
@@ -86,12 +88,12 @@ bool FinalCubeControl::activate(GameObject* _player, Vector3) {
             g->flush();
         }
     }
-    auto* stars =
-        starConditionManager ? starConditionManager->GetComponent<StarConditionControl>() : nullptr;
+    auto* stars = starConditionManager ? starConditionManager->GetComponent<StarLimits>() : nullptr;
     if (!stars) return false;
     auto* touch = _player ? _player->GetComponent<TouchControl>() : nullptr;
     const int m = touch ? touch->movesDone : 0;
-    starsThisTry = StarsFor(m, stars->star3, stars->star2);
+    starsThisTry = StarsFor(m, stars->getStar3(), stars->getStar2());
+    if (!numbered) return false;
     const std::string key = Game::Key(Game::STARS_FOR_LEVEL, i);
     if (g->GetIntegerForKey(key, 0) < starsThisTry) {
         // Never lowered; written by the flush when the level ends.
@@ -114,26 +116,42 @@ void FinalCubeControl::loadScene() {
     if (CurrentMode() == Mode::PERMADEATH) {
         PermaDeathManager::Get()->FinishedLevel(i);
         PermaDeathManager::Get()->SaveResult();
-        if (MenuControl::instance) MenuControl::instance->LoadNextLevelDirect();
+        if (LevelFlow::current) LevelFlow::current->LoadNextLevelDirect();
         return;
     }
     if (CurrentMode() != Mode::DEFAULT) return;
+    if (!Game::IsLevelNumber(i)) {
+        FinishUnnumbered(moves);
+        return;
+    }
     Game* g = Game::Get();
     const std::string finished = Game::Key000(Game::LEVEL_FINISHED, i);
     g->SetBoolForKey(finished, true);
     Game::PushToCloud(finished, true);
     const int n = _nextLevel > 0 ? _nextLevel : i + 1;
-    if (!returnToLevelSelect) {
+    if (!returnToLevelSelect && Game::IsLevelNumber(n)) {
         const std::string unlocked = Game::Key000(Game::LEVEL_UNLOCKED, n);
         g->SetBoolForKey(unlocked, true);
         Game::PushToCloud(unlocked, true);
         g->flush();
     }
-    if (!MenuControl::instance) return;
+    if (!LevelFlow::current) return;
     if (_nextLevel < 0 && !NextLevelName.empty())
-        MenuControl::instance->FinishLevel(starsThisTry, moves, NextLevelName);
+        LevelFlow::current->FinishLevel(starsThisTry, moves, NextLevelName);
     else
-        MenuControl::instance->FinishLevel(starsThisTry, moves, n, returnToLevelSelect);
+        LevelFlow::current->FinishLevel(starsThisTry, moves, n, returnToLevelSelect);
+}
+
+// A level file played without a number records nothing; it goes where the file says, and
+// otherwise starts again, so that a designer can play it over and over.
+void FinalCubeControl::FinishUnnumbered(int moves) {
+    if (!LevelFlow::current) return;
+    if (_nextLevel > 0 || returnToLevelSelect)
+        LevelFlow::current->FinishLevel(starsThisTry, moves, _nextLevel, returnToLevelSelect);
+    else if (!NextLevelName.empty())
+        LevelFlow::current->FinishLevel(starsThisTry, moves, NextLevelName);
+    else
+        LevelFlow::current->FinishLevel(starsThisTry, moves, Engine::Get().activeScene().name);
 }
 
 // ---------------------------------------------------------------- FinalCubeEffectTrigger

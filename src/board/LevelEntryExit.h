@@ -76,6 +76,9 @@ class FinalCubeControl : public Cube {
     void loadScene();
 
     void Start() override;
+
+  private:
+    void FinishUnnumbered(int moves);
 };
 
 // The goal of generated levels: reloads the scene on contact.

@@ -4,6 +4,8 @@
 
 #include "board/ActionManager.h"
 #include "board/Cube.h"
+#include "board/GateField.h"
+#include "board/LevelFlow.h"
 #include "board/PlayerAnimationController.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
@@ -13,12 +15,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "flow/MenuControl.h"
-#include "flow/StepCounter.h"
 #include "frontend/ShareCubeControl.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
-#include "tiles/Gate02Control.h"
 
 namespace zem {
 
@@ -213,11 +212,11 @@ void TouchControl::Move(Vector2 dir, bool withUndoEntry) {
         "ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
     movesDone += 1;
     moveDoneDelegate.Invoke();
-    if (StepCounter::instance) StepCounter::instance->UpdateText(movesDone);
+    if (StepDisplay::current) StepDisplay::current->UpdateText(movesDone);
     if (GameModeManager::Get()->CurrentMode() == GameModeManager::GameMode::PERMADEATH &&
         Engine::Get().activeScene().name != "StartScene") {
         PermaDeathManager::Get()->MoveDone();
-        if (MenuControl::instance) MenuControl::instance->MoveDone();
+        if (LevelFlow::current) LevelFlow::current->MoveDone();
     }
 }
 
@@ -251,7 +250,7 @@ void TouchControl::CheckField() {
             else if (h->CompareTag("ShareCube")) {
                 if (auto* share = h->GetComponent<ShareCubeControl>()) share->activate();
             } else if (h->CompareTag("GateCube")) {
-                if (auto* gate = h->GetComponent<Gate02Control>()) result = gate->activate();
+                if (auto* gate = h->GetComponent<GateField>()) result = gate->activate();
                 if (auto* a = h->GetComponent<Animator>()) a->SetBool("Activate", true);
             }
         }
@@ -260,8 +259,8 @@ void TouchControl::CheckField() {
         // Off the board.
         if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
             restartScene();
-        else if (MenuControl::instance)
-            MenuControl::instance->FailedBackToStart();
+        else if (LevelFlow::current)
+            LevelFlow::current->FailedBackToStart();
     }
     touchEnabled = result;
     if (box) lastPosition = box->position();
@@ -272,7 +271,7 @@ void TouchControl::CheckField() {
 }
 
 void TouchControl::restartScene() {
-    if (MenuControl::instance) MenuControl::instance->levelRestart();
+    if (LevelFlow::current) LevelFlow::current->levelRestart();
 }
 
 void TouchControl::triggerTrampolinJump(Vector3 target) {

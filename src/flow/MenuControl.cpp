@@ -56,10 +56,12 @@ std::string MenuControl::FinishedLevelLabel(int buildIndex) {
 
 void MenuControl::Awake() {
     instance = this;
+    LevelFlow::current = this;
 }
 
 void MenuControl::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (LevelFlow::current == this) LevelFlow::current = nullptr;
 }
 
 void MenuControl::Start() {
@@ -154,6 +156,12 @@ void MenuControl::ShowLevelSelect() {
 }
 
 void MenuControl::LoadLastLevelAgain() {
+    // A level file played without a number is not the last played level: it loads again.
+    const Scene& scene = Engine::Get().activeScene();
+    if (!Game::IsLevelNumber(scene.buildIndex)) {
+        Engine::Get().LoadSceneAsync(scene.name);
+        return;
+    }
     Engine::Get().LoadSceneAsync(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1));
 }
 
@@ -387,7 +395,11 @@ void MenuControl::LoadNextLevel() {
 
 void MenuControl::ReloadLevelAfterFinished() {
     PlayButtonClick();
-    LoadLevelDelayed(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "", 1.1f);
+    const Scene& scene = Engine::Get().activeScene();
+    if (Game::IsLevelNumber(scene.buildIndex))
+        LoadLevelDelayed(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "", 1.1f);
+    else
+        LoadLevelDelayed(-1, scene.name, 1.1f);
     StartCoroutine(AnimateShowLevelFinishedUI(1, 0, 0.25f, 0));
     StartRestartAnimation();
 }

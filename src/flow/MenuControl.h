@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "board/LevelFlow.h"
 #include "engine/core/Core.h"
 
 namespace zem {
@@ -17,7 +18,7 @@ class RectTransform;
 class Text;
 class TouchControl;
 
-class MenuControl : public Component {
+class MenuControl : public Component, public LevelFlow {
     ZEM_COMPONENT(MenuControl)
   public:
     static MenuControl* instance;
@@ -44,16 +45,17 @@ class MenuControl : public Component {
     void PlayButtonClick();
     void PlayWoosh();
     void ActivateUndo();
-    void MoveDone();
-    void levelRestart();
+    void MoveDone() override;
+    void levelRestart() override;
     void ShowLevelSelect();
     void LoadLastLevelAgain();
     void LoadLevelSelectScene();
     void LoadRatingScene();
-    void FinishLevel(int starRating, int steps, int nextLevelIndex, bool returnToLevelSelect);
-    void FinishLevel(int starRating, int steps, const std::string& nextLevelName);
-    void LoadNextLevelDirect();
-    void FailedBackToStart();
+    void FinishLevel(int starRating, int steps, int nextLevelIndex,
+                     bool returnToLevelSelect) override;
+    void FinishLevel(int starRating, int steps, const std::string& nextLevelName) override;
+    void LoadNextLevelDirect() override;
+    void FailedBackToStart() override;
     void BackToStart();
     void LoadFromLevelSelect(int LevelNumber);
     void ShowLevelFinishedUI(int starsThisTry);

@@ -33,6 +33,7 @@ bool StepCounter::Shown() const {
 
 void StepCounter::Start() {
     instance = this;
+    StepDisplay::current = this;
     if (!text) text = GetComponent<Text>();
     starConditionManager = GameObject::FindWithTag("StarCondition");
     if (starConditionManager)
@@ -41,7 +42,8 @@ void StepCounter::Start() {
             maxStepsFor2Stars = s->star2;
         }
     const int level = Engine::Get().activeScene().buildIndex;
-    levelFinished = Game::Get()->GetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, level), false);
+    levelFinished = Game::IsLevelNumber(level) &&
+                    Game::Get()->GetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, level), false);
     if (text) text->text = TwoDigits(currentSteps) + " / " + TwoDigits(maxStepsFor3Stars);
     UpdateText(currentSteps);
     SetCounterEnabled(Shown());
@@ -54,6 +56,7 @@ void StepCounter::Start() {
 
 void StepCounter::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (StepDisplay::current == this) StepDisplay::current = nullptr;
 }
 
 void StepCounter::UpdateText(int steps) {

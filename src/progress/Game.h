@@ -52,6 +52,11 @@ class Game {
     static std::string Key000(std::string_view base, int number);
     static std::string Key00(std::string_view base, int number);
     static std::string StageKey(std::string_view base, int stage);
+    // Build indices 1..80 are the levels; only they have per-level keys. A scene outside them
+    // (a level file played without a number, a menu) writes and reads none.
+    static constexpr bool IsLevelNumber(int buildIndex) {
+        return buildIndex >= 1 && buildIndex <= 80;
+    }
 
     // Stored in the file; set at every level start.
     float startPlaytimeCurrentLevel = 0.0f;

@@ -22,6 +22,17 @@ namespace zem::scenes {
 namespace {
 
 constexpr Color kInk{0.27f, 0.29f, 0.34f, 1.0f};
+// The layout's reach on the reference canvas: the top bar (buttons, level number, steps and
+// stars) and the undo buttons in the bottom corners.
+constexpr float kTopBand = 400;
+constexpr float kBottomBand = 240;
+constexpr float kCornerWidth = 220;
+
+CanvasScaler* ConfigureScaler(CanvasScaler* scaler) {
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.5f;
+    return scaler;
+}
 constexpr Color kButtonFace{1.0f, 1.0f, 1.0f, 0.85f};
 constexpr Color kStarColor{1.0f, 0.80f, 0.30f, 1.0f};
 
@@ -62,15 +73,19 @@ Button* RoundButton(Transform* parent, const std::string& name, const std::strin
 
 }  // namespace
 
+CameraFraming::Insets LevelInterfaceInsets(int width, int height) {
+    CanvasScaler scaler;
+    const float s = ConfigureScaler(&scaler)->ComputeScaleFactor(width, height);
+    return {kTopBand * s, kBottomBand * s, kCornerWidth * s};
+}
+
 GameObject* MakeLevelInterface(const LevelData& level) {
     const bool challenge =
         GameModeManager::Get()->CurrentMode() == GameModeManager::GameMode::PERMADEATH;
     GameObject* gui = GameObject::Create("IngameGUI");
     gui->tag = "IngameGUI";
     gui->AddComponent<Canvas>();
-    auto* scaler = gui->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.5f;
+    ConfigureScaler(gui->AddComponent<CanvasScaler>());
     Transform* root = &gui->transform();
 
     auto* menu = gui->AddComponent<MenuControl>();

@@ -2,15 +2,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "board/LevelEntryExit.h"
 #include "engine/core/Core.h"
 #include "engine/io/Paths.h"
+#include "level/TileKinds.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
-#include "scenes/TileKinds.h"
 
 namespace zem::scenes {
 
@@ -63,7 +65,10 @@ void BuildLevel(const LevelData& level) {
     startPoint->AddComponent<StartPointControl>();
 
     MakePlayer(&root->transform(), startPos, level.instantSpawn);
-    MakeCameraRig(level, startPos);
+    const Cell& final = level.final();
+    auto finalIt = built.fields.find({final.x, final.z});
+    MakeCameraRig(level, startPos,
+                  finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
     MakeLevelInterface(level);
     MakeLevelManagers(level);
 }
@@ -103,6 +108,30 @@ void RegisterLevelScenes() {
     }
 }
 
+namespace {
+
+// Builds the level file at `path` each time its scene loads, read afresh so that a designer's
+// edits show on the next restart. A file that no longer loads is reported and the last good
+// reading is built instead, so a restart never ends on an empty scene.
+std::function<void()> FileBuilder(const std::string& path, LevelData first) {
+    auto last = std::make_shared<LevelData>(std::move(first));
+    auto fresh = std::make_shared<bool>(true);  // the first build uses the reading it was given
+    return [path, last, fresh] {
+        if (!*fresh) {
+            LevelError err;
+            if (auto level = LoadLevelFile(path, err))
+                *last = std::move(*level);
+            else
+                Log::Write("Level refused: " + err.ToString() + "; playing it as it was");
+        }
+        *fresh = false;
+        MakeServices();  // a file played by path may be the run's first scene
+        BuildLevel(*last);
+    };
+}
+
+}  // namespace
+
 bool LoadLevelScene(const std::string& path, std::string& error) {
     LevelError err;
     auto level = LoadLevelFile(path, err);
@@ -110,14 +139,20 @@ bool LoadLevelScene(const std::string& path, std::string& error) {
         error = err.ToString();
         return false;
     }
-    // A file that names its build index plays as that level (its save keys use it).
-    const int index = level->buildIndex.value_or(-1);
-    const std::string name =
-        index > 0 ? LevelSceneName(index) : std::filesystem::path(path).stem().string();
-    Engine::Get().ReplaceScene(name, index, [&level] {
-        MakeServices();
-        BuildLevel(*level);
-    });
+    if (level->buildIndex) {
+        // A file that names its build index plays as that level for the rest of the run (its
+        // save keys use it): a restart, a fall or the level list build it from this file.
+        const int index = *level->buildIndex;
+        SetSceneBuilder(LevelSceneName(index), FileBuilder(path, std::move(*level)));
+        Engine::Get().LoadSceneImmediate(index);
+        return true;
+    }
+    // Without a number it is a scene of its own outside the build list, named after the file;
+    // loading it by that name while it plays builds it again.
+    std::string name = std::filesystem::path(path).stem().string();
+    if (Engine::Get().BuildIndexOf(name) >= 0)
+        name = std::filesystem::path(path).filename().string();
+    Engine::Get().ReplaceScene(name, -1, FileBuilder(path, std::move(*level)));
     return true;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "scenes/LevelFile.h"
+#include "level/LevelFile.h"
 
 namespace zem::scenes {
 

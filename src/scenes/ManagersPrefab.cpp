@@ -10,12 +10,12 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderSettings.h"
 #include "flow/StarConditionControl.h"
+#include "level/Layers.h"
 #include "modes/Utility.h"
 #include "scenery/ObjectPool.h"
 #include "scenery/PostProcessingController.h"
-#include "scenes/DestroyerPrefabs.h"
-#include "scenes/Layers.h"
 #include "scenes/LevelPrefabs.h"
+#include "tiles/destroyer/DestroyerPrefabs.h"
 
 namespace zem::scenes {
 

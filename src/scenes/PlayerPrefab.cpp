@@ -13,7 +13,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "scenes/Layers.h"
+#include "level/Layers.h"
 #include "scenes/LevelPrefabs.h"
 
 namespace zem::scenes {

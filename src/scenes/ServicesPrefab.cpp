@@ -7,10 +7,11 @@
 namespace zem::scenes {
 
 void MakeServices() {
-    // A copy would destroy itself at once; making none saves the churn.
-    if (!GameCenterServices::instance)
+    // A copy would destroy itself at once; making none saves the churn. While a scene is
+    // built nothing is awake yet, so the objects themselves are looked for too.
+    if (!GameCenterServices::instance && !GameObject::FindObjectOfType<GameCenterServices>())
         GameObject::Create("GameCenterServices")->AddComponent<GameCenterServices>();
-    if (!NativeCallsDelegate::current())
+    if (!NativeCallsDelegate::current() && !GameObject::FindObjectOfType<NativeCallsDelegate>())
         GameObject::Create("NativeCallsDelegate")->AddComponent<NativeCallsDelegate>();
 }
 

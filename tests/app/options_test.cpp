@@ -33,3 +33,15 @@ TEST(Options, RefusesBadValuesWithAReason) {
         EXPECT_FALSE(err.empty());
     }
 }
+
+TEST(Options, PeerWorkloadAndStatsFlags) {
+    std::string err;
+    auto o = ParseOptions({"--peer-workload", "--stats", "--frames", "20"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_TRUE(o->peerWorkload);
+    EXPECT_TRUE(o->stats);
+    EXPECT_FALSE(o->windowSet);  // the workload then takes the peer's window size
+    o = ParseOptions({"--peer-workload", "--window", "540x960"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_TRUE(o->windowSet);
+}

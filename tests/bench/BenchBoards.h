@@ -9,9 +9,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "level/LevelFile.h"
+#include "level/LevelSolver.h"
 #include "scenes/BuildList.h"
-#include "scenes/LevelFile.h"
-#include "scenes/LevelSolver.h"
 
 namespace zem::bench {
 

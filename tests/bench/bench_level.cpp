@@ -7,10 +7,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "level/LevelFile.h"
 #include "progress/Game.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
-#include "scenes/LevelFile.h"
 
 using namespace zem;
 

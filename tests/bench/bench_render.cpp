@@ -13,10 +13,10 @@
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UIRenderer.h"
+#include "level/LevelFile.h"
 #include "scenes/BuildList.h"
 #include "scenes/EngineShowcase.h"
 #include "scenes/LevelBuilder.h"
-#include "scenes/LevelFile.h"
 
 using namespace zem;
 

@@ -8,10 +8,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "level/LevelFile.h"
 #include "scenery/ObjectPool.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
-#include "scenes/LevelFile.h"
 
 using namespace zem;
 

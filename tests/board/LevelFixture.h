@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "level/LevelFile.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
 #include "platform/GameService.h"
@@ -21,7 +22,7 @@
 #include "progress/Game.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
-#include "scenes/LevelFile.h"
+#include "scenes/ServicesPrefab.h"
 
 namespace zem::testing {
 
@@ -61,8 +62,11 @@ class LevelFixture : public ::testing::Test {
         auto level = scenes::ParseLevel(text, "fixture", err);
         ASSERT_TRUE(level) << err.ToString();
         level_ = *level;
-        Engine::Get().ReplaceScene(scenes::LevelSceneName(index), index,
-                                   [this] { scenes::BuildLevel(level_); });
+        // As every scene of the game, it brings the game service along.
+        Engine::Get().ReplaceScene(scenes::LevelSceneName(index), index, [this] {
+            scenes::MakeServices();
+            scenes::BuildLevel(level_);
+        });
         player = GameObject::FindWithTag("Player");
         ASSERT_NE(player, nullptr);
         touch = player->GetComponent<TouchControl>();

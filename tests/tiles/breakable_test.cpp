@@ -4,10 +4,10 @@
 #include "TileTestSupport.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "level/LevelSolver.h"
 #include "scenery/ObjectPool.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/BrokenCubeControl.h"
-#include "tiles/BrokenCubeShattered.h"
+#include "tiles/breakable/BrokenCubeControl.h"
+#include "tiles/breakable/BrokenCubeShattered.h"
 
 using namespace zem;
 using namespace zem::testing;

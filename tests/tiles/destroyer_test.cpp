@@ -12,15 +12,15 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "level/LevelSolver.h"
 #include "progress/Game.h"
 #include "scenery/ObjectPool.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/CubeDestroyerControl.h"
-#include "tiles/FieldDestroyerControl.h"
-#include "tiles/Wall.h"
-#include "tiles/WallController.h"
-#include "tiles/WallDestroyerEmitterController.h"
-#include "tiles/Zem2_LaserController.h"
+#include "tiles/destroyer/CubeDestroyerControl.h"
+#include "tiles/destroyer/FieldDestroyerControl.h"
+#include "tiles/destroyer/WallDestroyerEmitterController.h"
+#include "tiles/laser/Wall.h"
+#include "tiles/laser/WallController.h"
+#include "tiles/laser/Zem2_LaserController.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -1,9 +1,9 @@
 // Gate triggers (side selection, unspecific gates) and gate fields (the answer on landing).
 #include "LevelFixture.h"
 #include "engine/anim/Animator.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/Gate02Control.h"
-#include "tiles/GateControl.h"
+#include "level/LevelSolver.h"
+#include "tiles/gate/Gate02Control.h"
+#include "tiles/gate/GateControl.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -10,11 +10,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "level/LevelSolver.h"
 #include "progress/Game.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/RotatingLaser.h"
-#include "tiles/Wall.h"
-#include "tiles/Zem2_LaserController.h"
+#include "tiles/laser/RotatingLaser.h"
+#include "tiles/laser/Wall.h"
+#include "tiles/laser/Zem2_LaserController.h"
 
 using namespace zem;
 using namespace zem::testing;

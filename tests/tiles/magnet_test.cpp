@@ -7,9 +7,9 @@
 #include "board/PlayerAnimationController.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
-#include "scenes/Layers.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/MagnetCubeController.h"
+#include "level/Layers.h"
+#include "level/LevelSolver.h"
+#include "tiles/magnet/MagnetCubeController.h"
 
 using namespace zem;
 using namespace zem::testing;

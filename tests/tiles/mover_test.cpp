@@ -3,8 +3,8 @@
 #include "LevelFixture.h"
 #include "board/CubeControl.h"
 #include "engine/physics/BoxCollider.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/MoveCubeControl.h"
+#include "level/LevelSolver.h"
+#include "tiles/mover/MoveCubeControl.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -7,10 +7,10 @@
 #include "board/Cube.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/MagnetCubeController.h"
-#include "tiles/MulticubeControl.h"
-#include "tiles/TrampolinControl.h"
+#include "level/LevelSolver.h"
+#include "tiles/magnet/MagnetCubeController.h"
+#include "tiles/multi/MulticubeControl.h"
+#include "tiles/trampoline/TrampolinControl.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -3,8 +3,8 @@
 #include "LevelFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/ParticleSystem.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/PortalControl.h"
+#include "level/LevelSolver.h"
+#include "tiles/portal/PortalControl.h"
 
 using namespace zem;
 using namespace zem::testing;

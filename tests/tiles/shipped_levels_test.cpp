@@ -8,7 +8,7 @@
 
 #include "LevelFixture.h"
 #include "engine/physics/Collider.h"
-#include "scenes/LevelSolver.h"
+#include "level/LevelSolver.h"
 
 namespace zem::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include "LevelFixture.h"
 #include "TileTestSupport.h"
 #include "board/PlayerAnimationController.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/BrokenCubeControl.h"
-#include "tiles/SlideCubeControl.h"
+#include "level/LevelSolver.h"
+#include "tiles/breakable/BrokenCubeControl.h"
+#include "tiles/slide/SlideCubeControl.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -6,8 +6,8 @@
 #include "board/PlayerAnimationController.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/SwitcherControl.h"
+#include "level/LevelSolver.h"
+#include "tiles/switcher/SwitcherControl.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -8,12 +8,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "level/LevelSolver.h"
 #include "scenery/ObjectPool.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/TerraformerCollisionTrigger.h"
-#include "tiles/TerraformerController.h"
-#include "tiles/TerraformerIndicatorTrigger.h"
-#include "tiles/TrampolinControl.h"
+#include "tiles/terraformer/TerraformerCollisionTrigger.h"
+#include "tiles/terraformer/TerraformerController.h"
+#include "tiles/terraformer/TerraformerIndicatorTrigger.h"
+#include "tiles/trampoline/TrampolinControl.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -2,9 +2,9 @@
 // the pooled bursts; and the solver's rule.
 #include "LevelFixture.h"
 #include "engine/anim/Animator.h"
+#include "level/LevelSolver.h"
 #include "scenery/ObjectPool.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/TrampolinControl.h"
+#include "tiles/trampoline/TrampolinControl.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -3,8 +3,8 @@
 #include "board/CameraControl.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/TrapController.h"
+#include "level/LevelSolver.h"
+#include "tiles/trap/TrapController.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -6,13 +6,13 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/ParticleSystem.h"
 #include "flow/MenuControl.h"
+#include "level/LevelSolver.h"
 #include "platform/DesktopGameService.h"
-#include "scenes/LevelSolver.h"
 #include "services/GameCenterServices.h"
-#include "tiles/InactiveController.h"
-#include "tiles/ScatteredPlayerController.h"
-#include "tiles/UpgradeController.h"
-#include "tiles/UpgradePortalController.h"
+#include "tiles/upgrade/InactiveController.h"
+#include "tiles/upgrade/ScatteredPlayerController.h"
+#include "tiles/upgrade/UpgradeController.h"
+#include "tiles/upgrade/UpgradePortalController.h"
 
 using namespace zem;
 using namespace zem::testing;

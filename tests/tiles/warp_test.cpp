@@ -8,11 +8,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RendererComponent.h"
+#include "level/LevelSolver.h"
 #include "progress/SavegameManagerControl.h"
-#include "scenes/LevelSolver.h"
-#include "tiles/InvisibleCubeControl.h"
-#include "tiles/ScatteredPlayerController.h"
-#include "tiles/WarpInTrigger.h"
+#include "tiles/upgrade/ScatteredPlayerController.h"
+#include "tiles/warp/InvisibleCubeControl.h"
+#include "tiles/warp/WarpInTrigger.h"
 
 using namespace zem;
 using namespace zem::testing;

@@ -14,6 +14,7 @@ struct System {
     FramePhase phase;
     int order;
     std::function<void()> fn;
+    bool removed = false;  // removed while a phase ran; erased once none runs
 };
 struct InvokeEntry {
     Component* owner;
@@ -33,6 +34,7 @@ struct PendingLoad {
     std::string name;
     std::shared_ptr<AsyncOperation> op;
     long long requestFrame = 0;
+    std::function<void()> build;  // set when the active replaced scene loads again
 };
 }  // namespace
 
@@ -45,7 +47,12 @@ struct Engine::Impl {
     std::vector<InvokeEntry> invokes;
     std::vector<DestroyEntry> destroys;
     std::vector<System> systems;
+    std::vector<System> addedWhileRunning;  // join `systems` once no phase runs
+    int phasesRunning = 0;
     std::optional<PendingLoad> pendingLoad;
+    // The builder of the active scene when it was replaced rather than loaded from the build
+    // list: loading that scene by its name builds it again.
+    std::function<void()> activeBuild;
     bool compactNeeded = false;
     int nextSystemId = 1;
     long long nextSequenceId = 1;
@@ -67,6 +74,7 @@ void Engine::Reset() {
     Engine& e = Get();
     Impl& m = *e.impl_;
     m.pendingLoad.reset();
+    m.activeBuild = nullptr;
     m.destroys.clear();
     // Roots first; each takes its tree along.
     std::vector<GameObject*> roots;
@@ -99,29 +107,54 @@ void Engine::Reset() {
 
 // ---------------------------------------------------------------- frame loop
 
+namespace {
+void SortSystems(std::vector<System>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const System& a, const System& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+}
+}  // namespace
+
 int Engine::AddSystem(FramePhase phase, std::function<void()> fn, int order) {
-    int id = impl_->nextSystemId++;
-    impl_->systems.push_back({id, phase, order, std::move(fn)});
-    std::stable_sort(impl_->systems.begin(), impl_->systems.end(),
-                     [](const System& a, const System& b) {
-                         return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-                     });
+    Impl& m = *impl_;
+    int id = m.nextSystemId++;
+    if (m.phasesRunning > 0) {
+        m.addedWhileRunning.push_back({id, phase, order, std::move(fn)});
+    } else {
+        m.systems.push_back({id, phase, order, std::move(fn)});
+        SortSystems(m.systems);
+    }
     return id;
 }
 
 void Engine::RemoveSystem(int id) {
-    std::erase_if(impl_->systems, [id](const System& s) { return s.id == id; });
+    Impl& m = *impl_;
+    std::erase_if(m.addedWhileRunning, [id](const System& s) { return s.id == id; });
+    if (m.phasesRunning == 0) {
+        std::erase_if(m.systems, [id](const System& s) { return s.id == id; });
+        return;
+    }
+    // A running system may remove itself: keep its callable alive until the phase is over.
+    for (System& s : m.systems)
+        if (s.id == id) s.removed = true;
 }
 
 void Engine::RunPhase(FramePhase p) {
-    // A copy: systems may add or remove systems (themselves included) while they run.
-    std::vector<std::pair<int, std::function<void()>>> due;
-    for (const System& s : impl_->systems)
-        if (s.phase == p) due.push_back({s.id, s.fn});
-    for (auto& [id, fn] : due) {
-        bool stillThere = false;
-        for (const System& s : impl_->systems) stillThere = stillThere || s.id == id;
-        if (stillThere) fn();
+    // Systems may add or remove systems (themselves included) while they run: additions wait
+    // until no phase runs and removals only mark, so the list neither moves nor is copied.
+    Impl& m = *impl_;
+    ++m.phasesRunning;
+    const size_t n = m.systems.size();
+    for (size_t i = 0; i < n; ++i) {
+        System& s = m.systems[i];
+        if (s.phase == p && !s.removed) s.fn();
+    }
+    if (--m.phasesRunning > 0) return;
+    std::erase_if(m.systems, [](const System& s) { return s.removed; });
+    if (!m.addedWhileRunning.empty()) {
+        for (System& s : m.addedWhileRunning) m.systems.push_back(std::move(s));
+        m.addedWhileRunning.clear();
+        SortSystems(m.systems);
     }
 }
 
@@ -575,7 +608,16 @@ std::string Engine::SceneNameOf(int index) const {
     return buildList_[static_cast<size_t>(index)].name;
 }
 
+bool Engine::IsReplacedActive(std::string_view name) const {
+    return impl_->activeBuild && name == active_.name && BuildIndexOf(name) < 0;
+}
+
 void Engine::LoadScene(std::string_view name) {
+    if (IsReplacedActive(name)) {
+        impl_->pendingLoad = PendingLoad{active_.buildIndex, active_.name, nullptr,
+                                         Time::frameCount, impl_->activeBuild};
+        return;
+    }
     int idx = BuildIndexOf(name);
     if (idx < 0) {
         Log::Write("Scene '" + std::string(name) +
@@ -596,6 +638,13 @@ void Engine::LoadScene(int buildIndex) {
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
+    if (IsReplacedActive(name)) {
+        auto op = std::make_shared<AsyncOperation>();
+        op->progress = 0.9f;
+        impl_->pendingLoad =
+            PendingLoad{active_.buildIndex, active_.name, op, Time::frameCount, impl_->activeBuild};
+        return op;
+    }
     int idx = BuildIndexOf(name);
     if (idx < 0) {
         Log::Write("Scene '" + std::string(name) +
@@ -626,7 +675,7 @@ void Engine::ProcessSceneLoad() {
     }
     PendingLoad load = std::move(p);
     impl_->pendingLoad.reset();
-    DoLoad(load.buildIndex, load.name);
+    DoLoad(load.buildIndex, load.name, load.build ? &load.build : nullptr);
     if (load.op) {
         load.op->progress = 1.0f;
         load.op->isDone = true;
@@ -635,6 +684,11 @@ void Engine::ProcessSceneLoad() {
 }
 
 void Engine::LoadSceneImmediate(std::string_view name) {
+    if (IsReplacedActive(name)) {
+        const std::function<void()> build = impl_->activeBuild;
+        DoLoad(active_.buildIndex, active_.name, &build);
+        return;
+    }
     int idx = BuildIndexOf(name);
     if (idx < 0) {
         Log::Write("Scene '" + std::string(name) +
@@ -656,6 +710,7 @@ void Engine::LoadSceneImmediate(int buildIndex) {
 
 void Engine::NewScene(std::string name, int buildIndex) {
     active_ = Scene{std::move(name), buildIndex, nextSceneHandle_++};
+    impl_->activeBuild = nullptr;
 }
 
 void Engine::ReplaceScene(std::string name, int buildIndex, const std::function<void()>& build) {
@@ -672,6 +727,8 @@ void Engine::DoLoad(int buildIndex, const std::string& name,
     for (GameObject* r : roots) DestroyTree(r);
     ProcessDestroys();
     active_ = Scene{name, buildIndex, nextSceneHandle_++};
+    // Copied first: the builder may belong to the scene that is going.
+    impl_->activeBuild = customBuild ? *customBuild : std::function<void()>{};
     {
         Batch batch;
         if (customBuild) {

@@ -88,7 +88,8 @@ class Engine {
     // An empty scene that is not in the build list (tests, tools); keeps existing objects.
     void NewScene(std::string name, int buildIndex = -1);
     // Replaces the active scene at once with one that `build` fills (a level loaded from a
-    // file, say); survivors stay as with any load.
+    // file, say); survivors stay as with any load. Loading it by its name while it is active
+    // builds it again (a restart), unless the build list has a scene of that name.
     void ReplaceScene(std::string name, int buildIndex, const std::function<void()>& build);
     const Scene& activeScene() const { return active_; }
     Event<const Scene&> sceneLoaded;
@@ -145,6 +146,7 @@ class Engine {
     void RunInvokes();
     void ProcessDestroys();
     void ProcessSceneLoad();
+    bool IsReplacedActive(std::string_view name) const;
     void DoLoad(int buildIndex, const std::string& name,
                 const std::function<void()>* customBuild = nullptr);
     void DestroyTree(GameObject* go);

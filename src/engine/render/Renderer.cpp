@@ -354,6 +354,7 @@ void Renderer::RenderFrame() {
     m.work = {};
     m.RenderTo(m.offscreen ? m.outFbo : 0, m.outW, m.outH, m.frameTargets, g_renderScale);
     m.stats = m.work;
+    ++m.framesDrawn;
 }
 
 void Renderer::SetOutputSize(int width, int height) {
@@ -457,6 +458,9 @@ void Renderer::Impl::Overlays(GLuint fbo, int w, int h) {
 
 const RenderStats& Renderer::stats() const {
     return impl_->stats;
+}
+long long Renderer::framesDrawn() const {
+    return impl_->framesDrawn;
 }
 std::string Renderer::glDescription() const {
     return impl_->description;

@@ -79,6 +79,8 @@ class Renderer {
 
     // What the last RenderFrame (not captures) did.
     const RenderStats& stats() const;
+    // RenderFrame calls since this renderer was made.
+    long long framesDrawn() const;
     // GL_RENDERER / GL_VERSION of the context, for logs.
     std::string glDescription() const;
 

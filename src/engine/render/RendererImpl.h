@@ -76,6 +76,7 @@ struct Renderer::Impl {
 
     RenderStats stats;  // of the last RenderFrame
     RenderStats work;   // being counted
+    long long framesDrawn = 0;
 
     bool Init(std::string* error);
     void Shutdown();

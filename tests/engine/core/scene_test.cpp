@@ -62,3 +62,37 @@ TEST_F(SceneTest, BackgroundLoadWaitsForActivation) {
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(e.activeScene().name, "Level");
 }
+
+// A scene replaced with a builder of its own (a level file) loads again by its name while it is
+// active, at once, at the end of the frame or in the background; once another scene is loaded,
+// or when the build list has that name, the name means what the build list says.
+TEST_F(SceneTest, ReplacedSceneLoadsAgainByItsName) {
+    Engine& e = Engine::Get();
+    int builds = 0;
+    e.ReplaceScene("draft", -1, [&builds] {
+        ++builds;
+        GameObject::Create("draft-thing");
+    });
+    ASSERT_EQ(builds, 1);
+    e.LoadScene("draft");
+    e.Step(1 / 60.f);
+    EXPECT_EQ(builds, 2);
+    e.LoadSceneImmediate("draft");
+    EXPECT_EQ(builds, 3);
+    auto op = e.LoadSceneAsync("draft");
+    ASSERT_TRUE(op);
+    e.Run(2);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(builds, 4);
+    EXPECT_EQ(e.activeScene().name, "draft");
+    EXPECT_EQ(e.activeScene().buildIndex, -1);
+    EXPECT_NE(GameObject::Find("draft-thing"), nullptr);
+
+    e.ReplaceScene("Level", -1, [&builds] { ++builds; });
+    e.LoadSceneImmediate("Level");
+    EXPECT_EQ(builds, 5);
+    EXPECT_NE(GameObject::FindWithTag("LevelThing"), nullptr);
+    e.LoadSceneImmediate("draft");  // gone with its scene
+    EXPECT_EQ(builds, 5);
+    EXPECT_TRUE(Log::Contains("'draft' couldn't be loaded"));
+}

@@ -1,0 +1,43 @@
+// For tiles that move the character on to another cell (portals, trampolines): the solver
+// lands it on whatever stands there now, as the game's landing check would.
+#pragma once
+
+#include "level/TileKinds.h"
+
+namespace zem::scenes {
+
+// The character now stands at (w.x, w.z), having arrived along (dx, dz).
+// Chains deeper than kMaxChain (portals sending the character round in a circle) count as lost.
+inline SolverOutcome SolverLandHere(SolverWorld& w, int dx, int dz) {
+    constexpr int kMaxChain = 64;
+    static thread_local int depth = 0;
+    const std::string* here = w.CellAt(w.x, w.z);
+    if (!here) return SolverOutcome::Lose;
+    if (*here == "#" || *here == "S" || *here == "F" || *here == "B") return SolverOutcome::Stay;
+    const TileKind* kind = FindTileKind(*here);
+    if (!kind || !kind->land) return SolverOutcome::Stay;
+    if (depth >= kMaxChain) return SolverOutcome::Lose;
+    ++depth;
+    const SolverOutcome out = kind->land(w, dx, dz);
+    --depth;
+    return out;
+}
+
+// Whether the character could stand on (x, z) after a step a tile makes on its behalf: a plain
+// field or a walkable tile, not a block or the void.
+inline bool SolverSteppable(const SolverWorld& w, int x, int z) {
+    const std::string* t = w.CellAt(x, z);
+    if (!t || *t == "B") return false;
+    if (*t == "#" || *t == "S" || *t == "F") return true;
+    const TileKind* kind = FindTileKind(*t);
+    return kind && kind->walkable;
+}
+
+// The character leaves (w.x, w.z) by a step a tile makes on its behalf.
+inline void SolverLeaveHere(SolverWorld& w) {
+    const std::string* here = w.CellAt(w.x, w.z);
+    if (!here) return;
+    if (const TileKind* kind = FindTileKind(*here); kind && kind->leave) kind->leave(w, w.x, w.z);
+}
+
+}  // namespace zem::scenes

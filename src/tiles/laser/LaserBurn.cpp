@@ -1,0 +1,42 @@
+#include "tiles/laser/LaserBurn.h"
+
+#include "board/ActionManager.h"
+#include "board/PlayerAnimationController.h"
+#include "board/TouchControl.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+
+namespace zem::laserburn {
+
+GameObject* BurnTarget(Collider* other) {
+    if (!other) return nullptr;
+    GameObject* go = other->gameObject();
+    if (!go->CompareTag("Player")) return nullptr;
+    auto* touch = go->GetComponent<TouchControl>();
+    if (touch && touch->_godMode) return nullptr;
+    Transform* container = go->transform().parent();
+    return container ? container->gameObject() : go;
+}
+
+Coroutine BurnAndRevive(Handle<GameObject> player, Handle<AudioSource> burnSource,
+                        std::shared_ptr<AudioClip> burnClip, std::function<void()> done) {
+    Handle<TouchControl> touch =
+        player ? player->GetComponentInChildren<TouchControl>(true) : nullptr;
+    Handle<PlayerAnimationController> pac =
+        player ? player->GetComponentInChildren<PlayerAnimationController>(true) : nullptr;
+    if (touch) touch->blocked = true;
+    if (pac) pac->PlayDeathEmitter();
+    if (burnSource && burnClip) burnSource->PlayOneShot(burnClip);
+    if (pac) pac->Hide();
+    co_await Wait::Seconds(kHiddenFor);
+    if (ActionManager* actions = ActionManager::Get()) actions->UndoAction();
+    if (pac) pac->Revive();
+    co_await Wait::Seconds(kReviveFor);
+    if (touch) {
+        touch->blocked = false;
+        touch->touchEnabled = true;
+    }
+    if (done) done();
+}
+
+}  // namespace zem::laserburn
