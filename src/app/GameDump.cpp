@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "frontend/ScreenNotice.h"
 #include "progress/Game.h"
 #include "progress/SaveTool.h"
 
@@ -119,6 +120,8 @@ void AddGameDumpSections() {
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
     AddServicesDumpSection();
+    // What the on-screen notice shows now ("" if nothing).
+    AddDumpSection("notice", [](JsonWriter& j) { j.Value(ScreenNotice::current()); });
 }
 
 bool TapButton(const std::string& objectName) {

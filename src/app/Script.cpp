@@ -1,17 +1,23 @@
 #include "app/Script.h"
 
-#include <fstream>
+#include <cmath>
 #include <sstream>
+
+#include "engine/core/Utf8.h"
+#include "engine/io/Files.h"
 
 namespace zem::app {
 namespace {
 constexpr float kDiag = 0.70710678f;
 
+// Scripts are small; a larger file is not one.
+constexpr size_t kMaxScriptBytes = 1u << 20;
+
 bool ToFloat(const std::string& s, float& out) {
     std::istringstream in(s);
     in.imbue(std::locale::classic());
     in >> out;
-    return in && in.peek() == std::char_traits<char>::eof();
+    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
 }
 }  // namespace
 
@@ -136,7 +142,7 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
                 if (hook) hook(f);
             });
         } else {
-            return fail("unknown command '" + cmd + "'");
+            return fail("unknown command '" + Excerpt(cmd) + "'");
         }
     }
     return true;
@@ -144,14 +150,13 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
 
 bool LoadScript(const std::string& path, const ScriptHooks& hooks, InputScript& out,
                 std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open the script";
+    std::string why;
+    auto text = Files::ReadAllText(path, &why, kMaxScriptBytes);
+    if (!text) {
+        error = "--script: " + why;
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return ParseScript(s.str(), path, hooks, out, error);
+    return ParseScript(*text, path, hooks, out, error);
 }
 
 }  // namespace zem::app

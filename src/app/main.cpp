@@ -1,4 +1,5 @@
 // zem: the game, and its headless form for tests, tools and bug reports.
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "app/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
@@ -40,9 +42,12 @@ bool StartScene(const std::string& scene) {
     }
     const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
     if (numeric) {
-        const int idx = std::stoi(scene);
-        if (e.SceneNameOf(idx).empty()) {
-            std::fprintf(stderr, "zem: no scene with build index %s\n", scene.c_str());
+        // Any number of digits: what does not fit is no build index either.
+        int idx = -1;
+        auto [p, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), idx);
+        if (ec != std::errc() || p != scene.data() + scene.size() || e.SceneNameOf(idx).empty()) {
+            std::fprintf(stderr, "zem: --scene: no scene with build index %s\n",
+                         Excerpt(scene).c_str());
             return false;
         }
         e.LoadSceneImmediate(idx);
@@ -60,7 +65,7 @@ bool StartScene(const std::string& scene) {
         }
         return true;
     }
-    std::fprintf(stderr, "zem: no scene named '%s'\n", scene.c_str());
+    std::fprintf(stderr, "zem: --scene: no scene named '%s'\n", Excerpt(scene).c_str());
     return false;
 }
 

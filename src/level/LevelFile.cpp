@@ -1,9 +1,14 @@
 #include "level/LevelFile.h"
 
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "level/TileKinds.h"
 #include "modes/Utility.h"
@@ -176,7 +181,9 @@ class Parser {
         if (inBoard) return Fail(lineNo, 1, "the board has no 'end'");
         if (!boardDone) return Fail(lineNo, 1, "the file has no board");
         if (rows.empty()) return Fail(lineNo, 1, "the board is empty");
-        return BuildBoard(rows, rowLines, out) && ApplyParams(atLines, out) && Check(out, lineNo);
+        if (!BuildBoard(rows, rowLines, out)) return false;
+        out.Reindex();
+        return ApplyParams(atLines, out) && Check(out, lineNo);
     }
 
   private:
@@ -307,6 +314,75 @@ std::string Cell::ParamOr(const std::string& key, const std::string& fallback) c
     return v ? *v : fallback;
 }
 
+namespace {
+// A fixed table, so that a token's address is its number and reading needs no lock; only
+// adding a new token does.
+struct TokenTable {
+    std::mutex mutex;
+    std::array<std::string, kMaxTokens> tokens;
+    std::atomic<size_t> count{0};
+    std::unordered_map<std::string, uint16_t> ids;
+};
+TokenTable& Tokens() {
+    static TokenTable* t = new TokenTable();  // never destroyed: cells point into it
+    return *t;
+}
+}  // namespace
+
+const std::string* InternToken(std::string_view token) {
+    TokenTable& t = Tokens();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.ids.find(std::string(token)); it != t.ids.end()) return &t.tokens[it->second];
+    const size_t n = t.count.load();
+    if (n >= kMaxTokens) return nullptr;
+    t.tokens[n] = std::string(token);
+    t.ids.emplace(t.tokens[n], static_cast<uint16_t>(n));
+    t.count.store(n + 1);
+    return &t.tokens[n];
+}
+
+uint16_t TokenId(const std::string* token) {
+    if (!token) return kNoToken;
+    TokenTable& t = Tokens();
+    const std::ptrdiff_t i = token - t.tokens.data();
+    if (i >= 0 && static_cast<size_t>(i) < t.count.load()) return static_cast<uint16_t>(i);
+    return TokenId(InternToken(*token));
+}
+
+const std::string* TokenOf(uint16_t id) {
+    TokenTable& t = Tokens();
+    return id < t.count.load() ? &t.tokens[id] : nullptr;
+}
+
+void LevelData::Reindex() {
+    static std::atomic<uint64_t> next{1};
+    indexId = next++;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(depth);
+    cellIndex.assign(n, -1);
+    tokenIndex.assign(n, nullptr);
+    tokenCells.clear();
+    present.reset();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell& c = cells[i];
+        if (c.x >= 0 && c.x < width && c.z >= 0 && c.z < depth) {
+            const auto at = static_cast<size_t>(c.x + c.z * width);
+            cellIndex[at] = static_cast<int>(i);
+            tokenIndex[at] = InternToken(c.token);
+        }
+        tokenCells[c.token].push_back(static_cast<int>(i));
+        if (const uint16_t id = TokenId(InternToken(c.token)); id != kNoToken) present.set(id);
+    }
+}
+
+const std::string* LevelData::TokenAt(int x, int z) const {
+    if (tokenIndex.size() != static_cast<size_t>(width) * static_cast<size_t>(depth)) {
+        const Cell* c = CellAt(x, z);
+        return c ? InternToken(c->token) : nullptr;
+    }
+    if (x < 0 || x >= width || z < 0 || z >= depth) return nullptr;
+    return tokenIndex[static_cast<size_t>(x + z * width)];
+}
+
 bool Cell::YesNoOr(const std::string& key, bool fallback) const {
     bool value = fallback;
     if (const std::string* v = Param(key)) ParseYesNo(*v, value);
@@ -314,9 +390,20 @@ bool Cell::YesNoOr(const std::string& key, bool fallback) const {
 }
 
 const Cell* LevelData::CellAt(int x, int z) const {
-    for (const Cell& c : cells)
-        if (c.x == x && c.z == z) return &c;
-    return nullptr;
+    if (cellIndex.size() != static_cast<size_t>(width) * static_cast<size_t>(depth)) {
+        for (const Cell& c : cells)  // not indexed (built by hand)
+            if (c.x == x && c.z == z) return &c;
+        return nullptr;
+    }
+    if (x < 0 || x >= width || z < 0 || z >= depth) return nullptr;
+    const int i = cellIndex[static_cast<size_t>(x + z * width)];
+    return i < 0 ? nullptr : &cells[static_cast<size_t>(i)];
+}
+
+const std::vector<int>& LevelData::CellsWith(std::string_view token) const {
+    static const std::vector<int> none;
+    auto it = tokenCells.find(token);
+    return it == tokenCells.end() ? none : it->second;
 }
 
 const Cell& LevelData::start() const {

@@ -3,12 +3,23 @@
 // with its name, line, column and reason, never half-read.
 #pragma once
 
+#include <bitset>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zem::scenes {
+
+// Board tokens, each stored once for the whole program: equal tokens are the same pointer, and
+// each has a small number for compact keys. Thread-safe.
+const std::string* InternToken(std::string_view token);
+inline constexpr uint16_t kNoToken = 0xFFFF;
+inline constexpr size_t kMaxTokens = 1024;
+uint16_t TokenId(const std::string* token);  // kNoToken for nullptr
+const std::string* TokenOf(uint16_t id);     // nullptr for kNoToken
 
 // What stands on one cell of the board.
 enum class CellKind {
@@ -61,10 +72,30 @@ struct LevelData {
     LevelCamera camera;
     int width = 0, depth = 0;  // board size in cells
     std::vector<Cell> cells;   // every non-void cell, in reading order
+    // Where each cell and each token stands, so that lookups never scan the board. The loader
+    // builds it; code that edits `cells` calls Reindex() afterwards.
+    std::vector<int> cellIndex;                  // x + z * width -> index into `cells`, -1 for void
+    std::vector<const std::string*> tokenIndex;  // x + z * width -> interned token, or nullptr
+    std::map<std::string, std::vector<int>, std::less<>> tokenCells;  // token -> `cells` indices
 
+    void Reindex();
+    // A number of its own for every indexing, so that caches of what a level's settings say
+    // can tell levels apart (copies share it: they say the same).
+    uint64_t indexId = 0;
     const Cell* CellAt(int x, int z) const;
-    const Cell& start() const;  // exactly one exists in a loaded level
-    const Cell& final() const;  // exactly one exists in a loaded level
+    // The cell's token as the file has it, interned (nullptr for void).
+    const std::string* TokenAt(int x, int z) const;
+    // The cells holding `token` in the file (none: an empty list).
+    const std::vector<int>& CellsWith(std::string_view token) const;
+    bool Has(std::string_view token) const { return !CellsWith(token).empty(); }
+    // The same for an interned token, without a search.
+    bool Has(const std::string* token) const {
+        const uint16_t id = TokenId(token);
+        return id != kNoToken && present.test(id);
+    }
+    std::bitset<kMaxTokens> present;  // by token number: the tokens on the board
+    const Cell& start() const;        // exactly one exists in a loaded level
+    const Cell& final() const;        // exactly one exists in a loaded level
 };
 
 struct LevelError {

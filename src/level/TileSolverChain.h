@@ -14,7 +14,7 @@ inline SolverOutcome SolverLandHere(SolverWorld& w, int dx, int dz) {
     const std::string* here = w.CellAt(w.x, w.z);
     if (!here) return SolverOutcome::Lose;
     if (*here == "#" || *here == "S" || *here == "F" || *here == "B") return SolverOutcome::Stay;
-    const TileKind* kind = FindTileKind(*here);
+    const TileKind* kind = KindOf(here);
     if (!kind || !kind->land) return SolverOutcome::Stay;
     if (depth >= kMaxChain) return SolverOutcome::Lose;
     ++depth;
@@ -29,7 +29,7 @@ inline bool SolverSteppable(const SolverWorld& w, int x, int z) {
     const std::string* t = w.CellAt(x, z);
     if (!t || *t == "B") return false;
     if (*t == "#" || *t == "S" || *t == "F") return true;
-    const TileKind* kind = FindTileKind(*t);
+    const TileKind* kind = KindOf(t);
     return kind && kind->walkable;
 }
 
@@ -37,7 +37,7 @@ inline bool SolverSteppable(const SolverWorld& w, int x, int z) {
 inline void SolverLeaveHere(SolverWorld& w) {
     const std::string* here = w.CellAt(w.x, w.z);
     if (!here) return;
-    if (const TileKind* kind = FindTileKind(*here); kind && kind->leave) kind->leave(w, w.x, w.z);
+    if (const TileKind* kind = KindOf(here); kind && kind->leave) kind->leave(w, w.x, w.z);
 }
 
 }  // namespace zem::scenes

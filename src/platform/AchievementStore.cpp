@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
-#include "platform/CloudFiles.h"
+#include "platform/FileCare.h"
 
 namespace zem {
 namespace {
@@ -172,9 +172,9 @@ void AchievementStore::LoadOwn() {
     if (ownLoaded_) return;
     ownLoaded_ = true;
     const std::string path = OwnFilePath();
-    if (!Files::Exists(path) && !cloudfiles::IsRegularFile(path)) return;
+    if (!Files::Exists(path) && !filecare::IsRegularFile(path)) return;
     std::string error;
-    auto bytes = cloudfiles::ReadRegularFile(path, kMaxFileBytes, &error);
+    auto bytes = filecare::ReadRegularFile(path, kMaxFileBytes, &error);
     std::string why;
     if (bytes) {
         auto states = Parse(std::string(bytes->begin(), bytes->end()), why);
@@ -182,25 +182,24 @@ void AchievementStore::LoadOwn() {
             own_ = std::move(*states);
             return;
         }
-    } else if (cloudfiles::IsRegularFile(path)) {
+    } else if (filecare::IsRegularFile(path)) {
         // There but unreadable (permission, I/O): not damaged, so never written over.
         ownProtected_ = true;
-        Log::Write("Achievements file " + cloudfiles::FileName(path) + " cannot be read (" + error +
+        Log::Write("Achievements file " + filecare::FileName(path) + " cannot be read (" + error +
                    "); achievements are kept in memory only this session");
         return;
     } else {
         why = error;  // a FIFO, a link, a folder: not a file of ours
     }
     std::string movedTo, moveError;
-    if (cloudfiles::MoveAside(path, movedTo, moveError)) {
+    if (filecare::MoveAside(path, movedTo, moveError)) {
         brokenPath_ = movedTo;
-        Log::Write("Achievements file " + cloudfiles::FileName(path) + " could not be read (" +
-                   why + "); kept as " + cloudfiles::FileName(movedTo) +
-                   "; the achievements start over");
+        Log::Write("Achievements file " + filecare::FileName(path) + " could not be read (" + why +
+                   "); kept as " + filecare::FileName(movedTo) + "; the achievements start over");
     } else {
         ownProtected_ = true;
-        Log::Write("Achievements file " + cloudfiles::FileName(path) + " could not be read (" +
-                   why + ") nor moved aside (" + moveError +
+        Log::Write("Achievements file " + filecare::FileName(path) + " could not be read (" + why +
+                   ") nor moved aside (" + moveError +
                    "); achievements are kept in memory only this session");
     }
 }
@@ -214,9 +213,9 @@ void AchievementStore::Refresh() {
         const std::string origin = name.substr(0, name.size() - kSuffix.size());
         if (origin == id_ || !IsInstallationId(origin)) continue;
         const std::string path = dir + "/" + name;
-        if (!cloudfiles::IsRegularFile(path)) continue;
+        if (!filecare::IsRegularFile(path)) continue;
         std::string error;
-        auto bytes = cloudfiles::ReadRegularFile(path, kMaxFileBytes, &error);
+        auto bytes = filecare::ReadRegularFile(path, kMaxFileBytes, &error);
         std::string why;
         std::optional<States> states;
         if (bytes) states = Parse(std::string(bytes->begin(), bytes->end()), why);

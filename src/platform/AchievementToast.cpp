@@ -107,7 +107,6 @@ AchievementToast* AchievementToast::Get() {
     toast->banner = &br;
     toast->group = group;
     toast->medal = medal;
-    toast->medalMark = mark;
     toast->headingText = heading;
     toast->titleText = title;
     return toast;
@@ -121,8 +120,8 @@ void AchievementToast::OnDestroy() {
     if (g_toast == this) g_toast = nullptr;
 }
 
-void AchievementToast::Show(Kind kind, const std::string& heading, const std::string& title) {
-    Item item{kind, heading, title};
+void AchievementToast::Show(const std::string& heading, const std::string& title) {
+    Item item{heading, title};
     if (phase_ == Phase::Hidden)
         Begin(item);
     else
@@ -135,10 +134,6 @@ void AchievementToast::Begin(const Item& item) {
     t_ = 0;
     if (headingText) headingText->text = item.heading;
     if (titleText) titleText->text = item.title;
-    const bool achievement = item.kind == Kind::Achievement;
-    if (medal) medal->color = achievement ? kGold : kNotice;
-    // A star for what was earned, an exclamation mark for a notice.
-    if (medalMark) medalMark->text = achievement ? "\u2605" : "!";
     Place(0);
 }
 

@@ -1,8 +1,7 @@
 // The game service's toast: a short banner that slides in at the top of the screen when an
-// achievement unlocks (or the service has something to say), stays a few seconds and slides
-// away. Toasts queue up and show one after another. It lets the pointer through and takes no
-// input. Lives on its own canvas that survives scene loads; runs on unscaled time, so a paused
-// game still shows it.
+// achievement unlocks, stays a few seconds and slides away. Toasts queue up and show one after
+// another. It lets the pointer through and takes no input. Lives on its own canvas that survives
+// scene loads; runs on unscaled time, so a paused game still shows it.
 #pragma once
 
 #include <deque>
@@ -21,7 +20,6 @@ class Text;
 class AchievementToast : public Component {
     ZEM_COMPONENT(AchievementToast)
   public:
-    enum class Kind { Achievement, Notice };
     static constexpr float kSlideSeconds = 0.35f;
     static constexpr float kHoldSeconds = 3.2f;
 
@@ -29,7 +27,7 @@ class AchievementToast : public Component {
     static AchievementToast* Get();
     static AchievementToast* Existing();
 
-    void Show(Kind kind, const std::string& heading, const std::string& title);
+    void Show(const std::string& heading, const std::string& title);
 
     bool showing() const { return phase_ != Phase::Hidden; }
     // What is on screen now ("" while hidden).
@@ -45,13 +43,11 @@ class AchievementToast : public Component {
     Handle<RectTransform> banner;
     Handle<CanvasGroup> group;
     Handle<Image> medal;
-    Handle<Text> medalMark;
     Handle<Text> headingText;
     Handle<Text> titleText;
 
   private:
     struct Item {
-        Kind kind = Kind::Achievement;
         std::string heading, title;
     };
     enum class Phase { Hidden, In, Hold, Out };

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
-#include "platform/CloudFiles.h"
+#include "platform/FileCare.h"
 
 namespace zem {
 namespace {
@@ -103,8 +103,25 @@ uint64_t WallClockMs() {
 
 }  // namespace
 
-CloudFolderStore::CloudFolderStore(std::string folder, std::string installationId)
-    : folder_(std::move(folder)), id_(std::move(installationId)), clock_(WallClockMs) {}
+CloudFolderStore::CloudFolderStore(std::string folder, std::string installationId,
+                                   std::string ownParent)
+    : folder_(std::move(folder)),
+      id_(std::move(installationId)),
+      ownParent_(std::move(ownParent)),
+      clock_(WallClockMs) {}
+
+bool CloudFolderStore::OwnKeyValueFolder(std::string* error) const {
+    std::string dirError;
+    bool ok;
+    if (!ownParent_.empty() && folder_.starts_with(ownParent_ + "/"))
+        ok = Files::CreateOwnDirectory(
+            ownParent_, folder_.substr(ownParent_.size() + 1) + "/keyvalue", &dirError);
+    else
+        ok = Files::CreateDirectories(folder_, &dirError) &&
+             Files::CreateOwnDirectory(folder_, "keyvalue", &dirError);
+    if (!ok && error) *error = dirError;
+    return ok;
+}
 
 std::string CloudFolderStore::OwnFilePath() const {
     return folder_ + "/keyvalue/" + id_ + std::string(kSuffix);
@@ -116,7 +133,7 @@ std::map<std::string, CloudFolderStore::Entry, std::less<>> CloudFolderStore::Re
     std::string error;
     // A FIFO or device would block the reader, a link could lead anywhere: regular files only.
     std::optional<std::string> text;
-    if (auto bytes = cloudfiles::ReadRegularFile(path, kMaxFileBytes, &error))
+    if (auto bytes = filecare::ReadRegularFile(path, kMaxFileBytes, &error))
         text.emplace(bytes->begin(), bytes->end());
     auto report = [&](const std::string& why) {
         if (reportedFiles_.insert(path).second)
@@ -197,11 +214,7 @@ bool CloudFolderStore::WriteOwn(std::string* error) {
         Escape(e.value, text);
         text += '\n';
     }
-    std::string dirError;
-    if (!Files::CreateDirectories(folder_ + "/keyvalue", &dirError)) {
-        if (error) *error = dirError;
-        return false;
-    }
+    if (!OwnKeyValueFolder(error)) return false;
     // Atomic but not flushed to the disk: the file is rewritten whole from memory at every
     // change, and the save file holds the same values, so a lost last write heals itself.
     return Files::WriteAllText(OwnFilePath(), text, error, false);
@@ -224,12 +237,19 @@ bool CloudFolderStore::Remove(std::string_view key, std::string* error) {
 std::vector<std::string> CloudFolderStore::TakeChanges() {
     LoadOwn();
     const std::string dir = folder_ + "/keyvalue";
+    // What a link in place of the folder shows is not the cloud's.
+    std::string linkError;
+    if (Files::Exists(dir) && !OwnKeyValueFolder(&linkError)) {
+        if (reportedFiles_.insert(dir).second)
+            Log::Write("Cloud key-value folder not read: " + linkError);
+        return {};
+    }
     for (const std::string& name : Files::List(dir)) {
         if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) continue;
         std::string origin = name.substr(0, name.size() - kSuffix.size());
         if (origin == id_ || !IsValidId(origin)) continue;
         const std::string path = dir + "/" + name;
-        if (!cloudfiles::IsRegularFile(path)) continue;  // a FIFO, a link, a folder: not a file
+        if (!filecare::IsRegularFile(path)) continue;  // a FIFO, a link, a folder: not a file
         for (auto& [key, e] : ReadFile(path, origin)) {
             lastStamp_ = std::max(lastStamp_, e.stamp);
             auto it = remote_.find(key);

@@ -17,8 +17,11 @@ namespace zem {
 
 class CloudFolderStore {
   public:
-    // Entries live in <folder>/keyvalue/<installationId>.kv.
-    CloudFolderStore(std::string folder, std::string installationId);
+    // Entries live in <folder>/keyvalue/<installationId>.kv. The keyvalue folder is the
+    // game's own: a symlink in its place is refused, never written through. With `ownParent`
+    // (the data folder, for the default cloud folder inside it) the cloud folder itself is held
+    // to the same rule; a folder the player chose may be a link.
+    CloudFolderStore(std::string folder, std::string installationId, std::string ownParent = {});
 
     // Record a value (or a removal) under this installation and write its file atomically.
     // False (reason in `error`) if the file could not be written; memory keeps the change and
@@ -65,8 +68,12 @@ class CloudFolderStore {
     std::map<std::string, Entry, std::less<>> ReadFile(const std::string& path,
                                                        const std::string& origin);
 
+    // Makes sure of <folder>/keyvalue as a real folder; false (reason in `error`) otherwise.
+    bool OwnKeyValueFolder(std::string* error) const;
+
     std::string folder_;
     std::string id_;
+    std::string ownParent_;
     bool loaded_ = false;
     std::map<std::string, Entry, std::less<>> own_;
     std::map<std::string, Entry, std::less<>> remote_;  // newest seen entry per key

@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
-#include "platform/CloudFiles.h"
+#include "platform/FileCare.h"
 
 namespace zem {
 namespace {
@@ -158,17 +158,17 @@ std::optional<SavedGameMetadata> CloudSavedGames::Open(const std::string& name,
             file.substr(prefix.size(), file.size() - prefix.size() - kSuffix.size());
         if (!IsValidName(origin)) continue;
         const std::string path = folder() + "/" + file;
-        if (!cloudfiles::IsRegularFile(path)) continue;
+        if (!filecare::IsRegularFile(path)) continue;
         std::string why;
         SavedGameMetadata m;
         std::vector<uint8_t> data;
-        auto bytes = cloudfiles::ReadRegularFile(path, kMaxDataBytes + kMaxHeaderBytes, &why);
+        auto bytes = filecare::ReadRegularFile(path, kMaxDataBytes + kMaxHeaderBytes, &why);
         if (!bytes || !Decode(*bytes, m, data, why) || m.name != name) {
             if (why.empty()) why = "it holds another saved game";
             std::string movedTo, moveError;
-            if (bytes && origin == id_ && cloudfiles::MoveAside(path, movedTo, moveError)) {
+            if (bytes && origin == id_ && filecare::MoveAside(path, movedTo, moveError)) {
                 Log::Write("Cloud saved game " + file + " is damaged (" + why + "); kept as " +
-                           cloudfiles::FileName(movedTo));
+                           filecare::FileName(movedTo));
             } else if (reported_.insert(path + why).second) {
                 Log::Write("Cloud saved game " + file + " skipped (" + why + ")");
             }
@@ -205,7 +205,7 @@ bool CloudSavedGames::Read(const SavedGameMetadata& game, std::vector<uint8_t>& 
         return false;
     }
     const std::string path = CopyPath(game.name, game.source);
-    auto bytes = cloudfiles::ReadRegularFile(path, kMaxDataBytes + kMaxHeaderBytes, &error);
+    auto bytes = filecare::ReadRegularFile(path, kMaxDataBytes + kMaxHeaderBytes, &error);
     if (!bytes) return false;
     SavedGameMetadata m;
     if (!Decode(*bytes, m, data, error) || m.name != game.name) {

@@ -71,8 +71,7 @@ void DesktopGameService::ReportProgress(const std::string& achievementId, double
             if (!r.stored) Log::Write("Game service: achievements not stored (" + r.error + ")");
             if (r.newlyUnlocked) {
                 const AchievementInfo* info = achievements_.Find(achievementId);
-                AchievementToast::Get()->Show(AchievementToast::Kind::Achievement,
-                                              "ACHIEVEMENT UNLOCKED", info ? info->title : "");
+                AchievementToast::Get()->Show("ACHIEVEMENT UNLOCKED", info ? info->title : "");
             }
             ok = r.stored;
         }
@@ -150,10 +149,6 @@ void DesktopGameService::ReadBinaryData(
     MainThreadCalls::Post([done = std::move(done), status, data = std::move(data)] {
         if (done) done(status, data);
     });
-}
-
-void DesktopGameService::ShowNotice(const std::string& title, const std::string& text) {
-    AchievementToast::Get()->Show(AchievementToast::Kind::Notice, title, text);
 }
 
 }  // namespace zem

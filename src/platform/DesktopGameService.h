@@ -43,7 +43,6 @@ class DesktopGameService : public GameService {
     void ReadBinaryData(
         const SavedGameMetadata& game,
         std::function<void(SavedGameRequestStatus, const std::vector<uint8_t>&)> done) override;
-    void ShowNotice(const std::string& title, const std::string& text) override;
 
     AchievementStore& achievements() { return achievements_; }
     CloudSavedGames& savedGames() { return savedGames_; }

@@ -69,9 +69,6 @@ class GameService {
         const SavedGameMetadata& game,
         std::function<void(SavedGameRequestStatus, const std::vector<uint8_t>&)> done) = 0;
 
-    // A short message to the player in the service's own style (a failed cloud load, say).
-    virtual void ShowNotice(const std::string& title, const std::string& text) = 0;
-
     // The active service: the desktop one unless one was set.
     static GameService& Get();
     static void Set(std::unique_ptr<GameService> service);

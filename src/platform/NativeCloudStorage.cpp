@@ -88,8 +88,11 @@ CloudFolderStore* NativeCloudStorage::store() {
     BridgeState& s = State();
     // The default folder follows the data directory, which the app may set after start-up.
     if (!s.store || s.store->folder() != CloudDir()) {
+        // The default cloud folder is one of the data folder's own.
+        const std::string data = Paths::DataDir();
         s.store = std::make_unique<CloudFolderStore>(
-            CloudDir(), CloudFolderStore::InstallationIdFor(Paths::DataDir()));
+            CloudDir(), CloudFolderStore::InstallationIdFor(data),
+            CloudDir() == data + "/cloud" ? data : std::string());
     }
     return s.store.get();
 }

@@ -13,7 +13,6 @@ inline constexpr Color kGold{1.0f, 0.80f, 0.30f, 1.0f};
 inline constexpr Color kLocked{0.80f, 0.81f, 0.84f, 1.0f};
 inline constexpr Color kTrack{0.90f, 0.91f, 0.93f, 1.0f};
 inline constexpr Color kFocus{1.0f, 0.95f, 0.82f, 1.0f};
-inline constexpr Color kNotice{0.55f, 0.70f, 0.88f, 1.0f};
 
 // Root canvases above the game's own (which use the default order 0).
 inline constexpr int kScreenOrder = 800;

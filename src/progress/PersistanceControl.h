@@ -1,6 +1,8 @@
 // Reads and writes the save file, <data dir>/savegame.gd. Writing replaces the file atomically;
-// a file that cannot be read is moved aside (never deleted) and play starts from the first-run
-// record.
+// a damaged file is moved aside (never deleted) and play starts from the first-run record; a
+// file that cannot be read at all (permission, an I/O error) is left as it is and never written
+// over, and the session plays on in memory. The player is told each of these on screen, and
+// when saving fails (once per cause; every flush tries again).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "engine/io/Files.h"
 
 namespace zem {
 
@@ -24,7 +28,8 @@ class PersistanceControl {
 
     static std::string SavePath();
     // The record in `path`, or nullptr with the reason; touches nothing.
-    static std::unique_ptr<Game> ReadFile(const std::string& path, std::string& error);
+    static std::unique_ptr<Game> ReadFile(const std::string& path, std::string& error,
+                                          Files::ReadFailure* failure = nullptr);
     static bool WriteFile(const std::string& path, const Game& game, std::string& error);
 
     // The record's bytes in the save-file format, handed with `callback` to the game

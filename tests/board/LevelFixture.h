@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "board/ActionManager.h"
@@ -23,6 +24,7 @@
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/ServicesPrefab.h"
+#include "support/ScratchDir.h"
 
 namespace zem::testing {
 
@@ -34,11 +36,10 @@ class LevelFixture : public ::testing::Test {
         Input::Clear();
         Screen::Set(1080, 1920, 440);
         Random::InitState(1);
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("zem-level-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
+        scratch_ = std::make_unique<test::ScratchDir>(
+            std::string("level-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataDir_ = scratch_->path();
         Paths::SetDataDir(dataDir_.string());
         Game::ResetForTests();
         GameModeManager::ResetForTests();
@@ -53,7 +54,8 @@ class LevelFixture : public ::testing::Test {
         Engine::Reset();
         Input::Clear();
         Game::ResetForTests();
-        std::filesystem::remove_all(dataDir_);
+        Paths::SetDataDir("");
+        scratch_.reset();
     }
 
     // Builds the level as build index `index` and runs until the character has arrived.
@@ -115,6 +117,7 @@ class LevelFixture : public ::testing::Test {
     TouchControl* touch = nullptr;
     GameObject* container = nullptr;
     scenes::LevelData level_;
+    std::unique_ptr<test::ScratchDir> scratch_;
     std::filesystem::path dataDir_;
 };
 

@@ -146,7 +146,7 @@ TEST(TileKinds, RegisteredTokensReadCheckAndPlayInTheSolver) {
         TileKind crumble;
         crumble.token = "xx";
         crumble.family = "testcrumble";
-        crumble.leave = [](SolverWorld& w, int x, int z) { w.cells.erase({x, z}); };
+        crumble.leave = [](SolverWorld& w, int x, int z) { w.cells.Erase(x, z); };
         RegisterTileKind(crumble);
     }
     LevelError err;

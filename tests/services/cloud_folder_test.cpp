@@ -169,3 +169,43 @@ TEST_F(CloudFolder, AStampFarInTheFutureIsSkippedAndLaterWritesStillWin) {
     EXPECT_EQ(b->Get("k"), "1");
     EXPECT_EQ(b->Get("j"), "6");
 }
+
+// A shared folder shows every installation's id, so anyone can plant links where this one
+// writes: in place of its temporary file, of the keyvalue folder, or of the default cloud
+// folder inside the data folder. None of them sends a write outside.
+TEST_F(CloudFolder, PlantedLinksNeverTakeAWriteOutside) {
+    namespace fs = std::filesystem;
+    const std::string outside = root + "/outside";
+    ASSERT_TRUE(Files::CreateDirectories(outside));
+    ASSERT_TRUE(Files::WriteAllText(outside + "/victim", "keep"));
+    uint64_t t = 10;
+
+    // The temporary file's old fixed name.
+    ASSERT_TRUE(Files::CreateDirectories(Folder() + "/keyvalue"));
+    fs::create_symlink(outside + "/victim", Folder() + "/keyvalue/aaaa.kv.tmp");
+    auto a = Install("aaaa", &t);
+    ASSERT_TRUE(a->Put("k", "1"));
+    EXPECT_EQ(Files::ReadAllText(outside + "/victim"), "keep");
+    EXPECT_EQ(Install("bbbb", &t)->TakeChanges(), Messages{"k;1"});
+
+    // The keyvalue folder itself: refused for writing and for reading.
+    fs::remove_all(Folder() + "/keyvalue");
+    fs::create_symlink(outside, Folder() + "/keyvalue");
+    ASSERT_TRUE(Files::WriteAllText(outside + "/cccc.kv", "zem-kv 1\n5\tS\tplanted\t9\n"));
+    std::string error;
+    EXPECT_FALSE(a->Put("k", "2", &error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    EXPECT_FALSE(Files::Exists(outside + "/aaaa.kv"));
+    EXPECT_EQ(Install("bbbb", &t)->TakeChanges(), Messages{});
+    EXPECT_TRUE(Log::Contains("Cloud key-value folder not read"));
+
+    // The default cloud folder in the data folder; a folder the player chose may be a link.
+    const std::string data = root + "/data";
+    fs::create_symlink(outside, data + "/cloud");
+    CloudFolderStore inData(data + "/cloud", "dddd", data);
+    EXPECT_FALSE(inData.Put("k", "3"));
+    EXPECT_FALSE(Files::Exists(outside + "/keyvalue"));
+    CloudFolderStore chosen(data + "/cloud", "dddd");
+    EXPECT_TRUE(chosen.Put("k", "3"));
+    EXPECT_TRUE(Files::Exists(outside + "/keyvalue/dddd.kv"));
+}

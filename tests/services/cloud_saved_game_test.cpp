@@ -2,7 +2,7 @@
 // not a readable record is refused with the live record untouched, the longest-played copy of
 // two installations wins, and the play time is kept at every save and at quit.
 #include "ServiceTestSupport.h"
-#include "platform/AchievementToast.h"
+#include "frontend/ScreenNotice.h"
 #include "progress/SaveFormat.h"
 
 using namespace zem;
@@ -130,9 +130,7 @@ TEST_F(CloudSave, WhatIsNotOneRecordIsRefusedAndTheRecordStaysAsItWas) {
         EXPECT_TRUE(*Game::Get() == before);
         EXPECT_EQ(Files::ReadAllBytes(SavePath()), fileBefore);
         EXPECT_TRUE(Log::Contains(c.reason));
-        AchievementToast* toast = AchievementToast::Existing();
-        ASSERT_TRUE(toast);
-        EXPECT_EQ(toast->shownHeading(), "CLOUD SAVE NOT LOADED");
+        EXPECT_FALSE(ScreenNotice::current().empty());  // the player is told
     }
 }
 

@@ -247,31 +247,44 @@ bool OtherObstacle(const std::string& token) {
     return token == "RL" || token == "LB" || token == "Gg";
 }
 
+std::string Place(int x, int z) {
+    return std::to_string(x) + "," + std::to_string(z);
+}
+
 // The solver's shot: the first wall or block in line (as the mask allows) is gone and its cell
-// is a plain field. A turret, barrier post or gate first in line the solver does not play:
-// such a shot is refused, so keep those out of a destroyer's line.
+// is a plain field. A turret, barrier post or gate first in line the solver does not play, so
+// keep those out of a destroyer's line.
 SolverOutcome LandDestroyer(SolverWorld& w, int dx, int dz) {
     const ShotMask mask = MaskOf(w.Params(w.x, w.z));
     for (int k = 1; k <= int(CubeDestroyerControl::kRange); ++k) {
-        auto it = w.cells.find({w.x + dx * k, w.z + dz * k});
-        if (it == w.cells.end()) continue;
-        const std::string& token = it->second;
-        if ((token == "W" && mask.walls) || (token == "B" && mask.blocks)) {
-            it->second = "#";
+        const int tx = w.x + dx * k, tz = w.z + dz * k;
+        const std::string* token = w.cells.At(tx, tz);
+        if (!token) continue;
+        if ((*token == "W" && mask.walls) || (*token == "B" && mask.blocks)) {
+            w.cells.Set(tx, tz, "#");
             return SolverOutcome::Stay;
         }
-        if (mask.blocks && OtherObstacle(token)) return SolverOutcome::Refuse;
+        if (mask.blocks && OtherObstacle(*token)) {
+            w.unmodelled = "the destroyer at " + Place(w.x, w.z) + " shoots at the '" + *token +
+                           "' at " + Place(tx, tz);
+            return SolverOutcome::Unmodelled;
+        }
     }
     return SolverOutcome::Stay;
 }
 
 // The field ahead is gone, with whatever stood on it. Turrets and barrier posts the solver does
-// not take away (their beams are laid out from the level file): refused.
+// not take away (their beams are laid out from the level file).
 SolverOutcome LandFieldDestroyer(SolverWorld& w, int dx, int dz) {
-    auto it = w.cells.find({w.x + dx, w.z + dz});
-    if (it == w.cells.end()) return SolverOutcome::Stay;
-    if (it->second == "RL" || it->second == "LB") return SolverOutcome::Refuse;
-    w.cells.erase(it);
+    const int tx = w.x + dx, tz = w.z + dz;
+    const std::string* token = w.cells.At(tx, tz);
+    if (!token) return SolverOutcome::Stay;
+    if (*token == "RL" || *token == "LB") {
+        w.unmodelled = "the field destroyer at " + Place(w.x, w.z) + " knocks out the '" + *token +
+                       "' at " + Place(tx, tz);
+        return SolverOutcome::Unmodelled;
+    }
+    w.cells.Erase(tx, tz);
     return SolverOutcome::Stay;
 }
 
@@ -374,6 +387,7 @@ void RegisterDestroyerTiles() {
     d.build = BuildDestroyer;
     d.link = LinkDestroyers;
     d.land = LandDestroyer;
+    d.stepsStayLocal = true;
     RegisterTileKind(d);
 
     TileKind fd;
@@ -382,6 +396,7 @@ void RegisterDestroyerTiles() {
     fd.build = BuildFieldDestroyer;
     fd.link = LinkDestroyers;
     fd.land = LandFieldDestroyer;
+    fd.stepsStayLocal = true;
     RegisterTileKind(fd);
 }
 

@@ -193,10 +193,12 @@ std::set<std::string> OpenGates(const SolverWorld& w) {
     std::set<std::string> out;
     auto it = w.state.find("gate");
     if (it == w.state.end()) return out;
-    std::stringstream in(it->second);
-    std::string part;
-    while (std::getline(in, part, ';'))
-        if (!part.empty()) out.insert(part);
+    const std::string& s = it->second;
+    for (size_t i = 0; i < s.size();) {
+        const size_t end = std::min(s.find(';', i), s.size());
+        if (end > i) out.insert(s.substr(i, end - i));
+        i = end + 1;
+    }
     return out;
 }
 
@@ -207,11 +209,17 @@ bool Inside(int px, int pz, int tx, int tz) {
 // Coming into a trigger's reach opens its gates, as the volume does in play.
 void GateMoved(SolverWorld& w, int fromX, int fromZ) {
     if (!w.level) return;
-    std::set<std::string> open = OpenGates(w);
-    const size_t before = open.size();
-    for (const Cell& t : w.level->cells) {
-        if (t.token != "Gt" || !Inside(w.x, w.z, t.x, t.z) || Inside(fromX, fromZ, t.x, t.z))
-            continue;
+    std::set<std::string> open;
+    bool read = false;
+    size_t before = 0;
+    for (int ti : w.level->CellsWith("Gt")) {
+        const Cell& t = w.level->cells[size_t(ti)];
+        if (!Inside(w.x, w.z, t.x, t.z) || Inside(fromX, fromZ, t.x, t.z)) continue;
+        if (!read) {
+            open = OpenGates(w);
+            before = open.size();
+            read = true;
+        }
         using Side = GateControl::Side;
         const Side side =
             GateControl::SideFor({float(t.x), 0, float(t.z)}, {float(w.x), 0, float(w.z)});
@@ -221,14 +229,15 @@ void GateMoved(SolverWorld& w, int fromX, int fromZ) {
                            : side == Side::Right  ? "right"
                                                   : "";
         const std::string key = std::to_string(t.x) + "," + std::to_string(t.z);
-        for (const Cell& g : w.level->cells) {
-            if (g.token != "Gg" || g.ParamOr("trigger") != key) continue;
+        for (int gi : w.level->CellsWith("Gg")) {
+            const Cell& g = w.level->cells[size_t(gi)];
+            if (g.ParamOr("trigger") != key) continue;
             const std::string s = g.ParamOr("side", "any");
             if (s == "any" || s == name)
                 open.insert(std::to_string(g.x) + "," + std::to_string(g.z));
         }
     }
-    if (open.size() == before) return;
+    if (!read || open.size() == before) return;
     std::string s;
     for (const std::string& g : open) s += g + ";";
     w.state["gate"] = s;
@@ -243,6 +252,7 @@ void RegisterGateTiles() {
     trigger.build = BuildTrigger;
     trigger.link = LinkGates;
     trigger.moved = GateMoved;
+    trigger.stepsStayLocal = true;
     RegisterTileKind(std::move(trigger));
 
     TileKind gate;
@@ -257,6 +267,7 @@ void RegisterGateTiles() {
         const std::string here = std::to_string(w.x) + "," + std::to_string(w.z);
         return OpenGates(w).count(here) ? SolverOutcome::Stay : SolverOutcome::Refuse;
     };
+    gate.stepsStayLocal = true;
     RegisterTileKind(std::move(gate));
 
     TileKind field;
@@ -265,6 +276,7 @@ void RegisterGateTiles() {
     field.keys = {"answer"};
     field.check = CheckGateField;
     field.build = BuildGateField;
+    field.stepsStayLocal = true;
     RegisterTileKind(std::move(field));
 }
 

@@ -110,13 +110,12 @@ bool CheckMagnet(const LevelData&, const Cell& cell, std::string& reason) {
 SolverOutcome LandMagnet(SolverWorld& w, int dx, int dz) {
     const int range = RangeOf(w.Params(w.x, w.z));
     for (int k = 1; k <= range; ++k) {
-        const GridPos at{w.x + dx * k, w.z + dz * k};
-        auto it = w.cells.find(at);
-        if (it == w.cells.end()) continue;
+        const int px = w.x + dx * k, pz = w.z + dz * k;
+        const std::string* token = w.cells.At(px, pz);
+        if (!token) continue;
         if (k == 1) return SolverOutcome::Stay;  // already adjacent
-        std::string token = it->second;
-        w.cells.erase(it);
-        w.cells[{w.x + dx, w.z + dz}] = std::move(token);
+        w.cells.Erase(px, pz);
+        w.cells.Set(w.x + dx, w.z + dz, token);
         return SolverOutcome::Stay;
     }
     return SolverOutcome::Stay;

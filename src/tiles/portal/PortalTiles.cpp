@@ -171,9 +171,9 @@ bool CheckPortal(const LevelData& level, const Cell& cell, std::string& reason) 
 SolverOutcome LandPortal(SolverWorld& w, int dx, int dz) {
     const std::string token = *w.CellAt(w.x, w.z);
     const GridPos self{w.x, w.z};
-    const GridPos* exit = nullptr;
-    for (const auto& [pos, t] : w.cells)
-        if (t == token && pos != self) exit = &pos;
+    std::optional<GridPos> exit;
+    for (const GridPos& pos : w.cells.Find(token))
+        if (pos != self) exit = pos;
     if (!exit) return SolverOutcome::Stay;
     const GridPos e = *exit;
     bool inverse = false;

@@ -195,6 +195,7 @@ void RegisterTrapTiles() {
     trap.check = CheckTrap;
     trap.build = BuildTrap;
     // The stones fly up and away; the field itself stays a plain field to walk on.
+    trap.stepsStayLocal = true;
     RegisterTileKind(std::move(trap));
 }
 

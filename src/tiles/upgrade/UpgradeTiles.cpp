@@ -312,6 +312,7 @@ void RegisterUpgradeTiles() {
         SetOwned(w, owned);
         return SolverOutcome::Stay;
     };
+    up.stepsStayLocal = true;
     RegisterTileKind(std::move(up));
 
     TileKind gated;
@@ -326,6 +327,7 @@ void RegisterUpgradeTiles() {
         // Before the skill there is nothing to stand on: the step is refused at the edge.
         return c && Owned(w).count(SkillOf(*c)) ? SolverOutcome::Stay : SolverOutcome::Refuse;
     };
+    gated.stepsStayLocal = true;
     RegisterTileKind(std::move(gated));
 }
 

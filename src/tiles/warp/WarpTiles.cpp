@@ -250,6 +250,7 @@ void RegisterWarpTiles() {
         w.state["warp"] = s;
         return SolverOutcome::Stay;
     };
+    trigger.stepsStayLocal = true;
     RegisterTileKind(std::move(trigger));
 
     TileKind field;
@@ -265,12 +266,14 @@ void RegisterWarpTiles() {
         return c && Arrived(w).count(c->ParamOr("group")) ? SolverOutcome::Stay
                                                           : SolverOutcome::Refuse;
     };
+    field.stepsStayLocal = true;
     RegisterTileKind(std::move(field));
 
     TileKind invisible;
     invisible.token = "Iv";
     invisible.family = "warp";
     invisible.build = BuildInvisible;
+    invisible.stepsStayLocal = true;
     RegisterTileKind(std::move(invisible));
 }
 

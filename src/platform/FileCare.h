@@ -1,5 +1,6 @@
-// File helpers for folders the game shares with other installations (the cloud folder): what
-// lies there may be anything another machine, a sync tool or a person put there.
+// Care for the game's own files: damaged ones are moved aside, never deleted, and files in
+// folders shared with other installations (the cloud folder), where anything another machine,
+// a sync tool or a person put there may lie, are read only when they are plain files.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zem::cloudfiles {
+namespace zem::filecare {
 
 // True if `path` itself (not what a symlink points to) is a regular file.
 bool IsRegularFile(const std::string& path);
@@ -25,4 +26,4 @@ bool MoveAside(const std::string& path, std::string& movedTo, std::string& error
 // The last part of a path.
 std::string FileName(const std::string& path);
 
-}  // namespace zem::cloudfiles
+}  // namespace zem::filecare

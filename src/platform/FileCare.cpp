@@ -1,4 +1,4 @@
-#include "platform/CloudFiles.h"
+#include "platform/FileCare.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "engine/io/Files.h"
 
-namespace zem::cloudfiles {
+namespace zem::filecare {
 namespace {
 
 std::string UtcStamp() {
@@ -95,4 +95,4 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace zem::cloudfiles
+}  // namespace zem::filecare
