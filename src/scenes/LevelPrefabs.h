@@ -28,4 +28,8 @@ CameraFraming::Insets LevelInterfaceInsets(int width, int height);
 // survivors (sound manager, level-condition manager) when none exists yet.
 void MakeLevelManagers(const LevelData& level);
 
+// The objects that live from the first scene to the end of the run, made when missing: the
+// level-condition manager, the sound manager, the game service and the cloud receiver.
+void MakeSurvivors();
+
 }  // namespace zem::scenes

@@ -10,6 +10,8 @@
 #include "progress/Game.h"
 #include "progress/PersistanceControl.h"
 
+#include "progress/PersistanceControl.h"
+
 namespace zem {
 
 GameCenterServices* GameCenterServices::instance = nullptr;
@@ -162,28 +164,26 @@ void GameCenterServices::PostIncrementAchievement(std::string_view achievementID
     Report(std::string(mapped), 100);
 }
 
-void GameCenterServices::PostBuddyAchievement(int count) {
-    std::string_view id;
+std::string_view GameCenterServices::BuddyAchievementFor(int count) {
     switch (count) {
         case 1:
-            id = GPGSIds::achievement_open_your_eyes;
-            break;
+            return GPGSIds::achievement_open_your_eyes;
         case 5:
-            id = GPGSIds::achievement_eagle_vision;
-            break;
+            return GPGSIds::achievement_eagle_vision;
         case 10:
-            id = GPGSIds::achievement_diligent_adventurer;
-            break;
+            return GPGSIds::achievement_diligent_adventurer;
         case 20:
-            id = GPGSIds::achievement_secret_enthusiasts;
-            break;
+            return GPGSIds::achievement_secret_enthusiasts;
         case 24:
-            id = GPGSIds::achievement_mastermind;
-            break;
+            return GPGSIds::achievement_mastermind;
         default:
-            return;
+            return {};
     }
-    PostAchievement(id, 100);
+}
+
+void GameCenterServices::PostBuddyAchievement(int count) {
+    const std::string_view id = BuddyAchievementFor(count);
+    if (!id.empty()) PostAchievement(id, 100);
 }
 
 void GameCenterServices::Unlock_LearnToJump() {

@@ -71,6 +71,8 @@ class GameCenterServices : public Component {
     void PostIncrementAchievement(std::string_view achievementID, int progress);
     // The buddy achievement for exactly 1, 5, 10, 20 or 24 buddies found.
     void PostBuddyAchievement(int count);
+    // The identifier for a count of buddies ("" for a count without an achievement).
+    static std::string_view BuddyAchievementFor(int count);
     void Unlock_LearnToJump();
     void Unlock_LearnToLaser();
     void Unlock_LearnToSlide();

@@ -51,13 +51,13 @@ void NativeCallsDelegate::Awake() {
 
 void NativeCallsDelegate::Start() {
     NativeCloudStorage::UpdateCloud();
-    nextPoll_ = Time::realtimeSinceStartup + kPollSeconds;
+    nextPoll_ = Time::realtimeSinceStartup + kPollInterval;
 }
 
 void NativeCallsDelegate::Update() {
     // A look at the folder once a second; the files are read only when one has changed.
     if (g_receiver != this || Time::realtimeSinceStartup < nextPoll_) return;
-    nextPoll_ = Time::realtimeSinceStartup + kPollSeconds;
+    nextPoll_ = Time::realtimeSinceStartup + kPollInterval;
     NativeCloudStorage::PollChanges();
 }
 
@@ -90,7 +90,9 @@ void NativeCallsDelegate::KeyValueChangesFromICloud(const std::vector<std::strin
                 break;
         }
     }
-    if (changed) game->flush();
+    if (!changed) return;
+    game->flush();
+    onRecordChanged.Invoke();
 }
 
 NativeCallsDelegate* NativeCallsDelegate::current() {

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace zem {
 
 class NativeCallsDelegate : public Component {
     ZEM_COMPONENT(NativeCallsDelegate)
   public:
-    static constexpr float kPollSeconds = 1.0f;
-
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -30,6 +29,13 @@ class NativeCallsDelegate : public Component {
 
     // The receiver changes arrive at (the newest delegate), or nullptr.
     static NativeCallsDelegate* current();
+
+    // Fired after changes from the cloud were stored in the record (once per batch), so
+    // screens that show the record can show it anew.
+    static inline Event<> onRecordChanged;
+    // How often the running game looks whether another installation changed something (real
+    // seconds); the files are read only when one has.
+    static constexpr float kPollInterval = 1.0f;
 
     // Messages the game cannot take are logged once each; tests start afresh.
     static void ResetForTests();

@@ -119,7 +119,7 @@ TEST_F(Delegate, ARunningGamePicksUpAnotherInstallationsChangesUpwardsOnly) {
     // this game runs: within about a second it is in the record and on disk.
     other->Put("st_fo_le5", "3");
     other->Put("st_fo_le6", "1");
-    Engine::Get().RunFor(NativeCallsDelegate::kPollSeconds + 0.1f);
+    Engine::Get().RunFor(NativeCallsDelegate::kPollInterval + 0.1f);
     EXPECT_EQ(Game::Get()->GetIntegerForKey("st_fo_le5"), 3);
     auto disk = OnDisk();
     ASSERT_TRUE(disk);
@@ -127,7 +127,7 @@ TEST_F(Delegate, ARunningGamePicksUpAnotherInstallationsChangesUpwardsOnly) {
     // A lower value never lowers what this game reached.
     Game::Get()->SetIntegerForKey("st_fo_le6", 3);
     other->Put("st_fo_le6", "2");
-    Engine::Get().RunFor(NativeCallsDelegate::kPollSeconds + 0.1f);
+    Engine::Get().RunFor(NativeCallsDelegate::kPollInterval + 0.1f);
     EXPECT_EQ(Game::Get()->GetIntegerForKey("st_fo_le6"), 3);
 }
 

@@ -16,7 +16,7 @@ constexpr int kButtons = 3;
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 
 struct InputEvent {
-    enum Kind { Down, Up, Move, KeyDown, KeyUp, TouchEv } kind;
+    enum Kind { Down, Up, Move, KeyDown, KeyUp, TouchEv, Scroll } kind;
     Vector2 pos;
     int button = 0;
     KeyCode key = KeyCode::None;
@@ -28,6 +28,7 @@ struct State {
     std::array<bool, kButtons> held{}, down{}, up{};
     std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
     Vector2 pointer;
+    Vector2 scroll;
     std::vector<Touch> touches;
     bool anyKeyDown = false;
     bool taken = false;  // TakeFrameInput() this frame
@@ -71,6 +72,7 @@ void Input::BeginFrame() {
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     s.anyKeyDown = false;
+    s.scroll = {};
     // Ended touches go; the rest become stationary until they move again.
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -120,6 +122,9 @@ void Input::BeginFrame() {
                 }
                 break;
             }
+            case InputEvent::Scroll:
+                s.scroll += e.pos;
+                break;
             case InputEvent::TouchEv: {
                 if (std::find(touchChanged.begin(), touchChanged.end(), e.button) !=
                         touchChanged.end() &&
@@ -188,6 +193,9 @@ void Input::TakeFrameInput() {
 bool Input::frameInputTaken() {
     return S().taken;
 }
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
 
 void Input::FeedPointerDown(Vector2 p, int b) {
     S().queue.push_back({InputEvent::Down, p, b});
@@ -207,6 +215,9 @@ void Input::FeedKeyDown(KeyCode k) {
     InputEvent e{InputEvent::KeyDown};
     e.key = k;
     S().queue.push_back(e);
+}
+void Input::FeedScroll(Vector2 notches) {
+    S().queue.push_back({InputEvent::Scroll, notches});
 }
 void Input::FeedKeyUp(KeyCode k) {
     InputEvent e{InputEvent::KeyUp};
