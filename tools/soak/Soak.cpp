@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -202,6 +203,15 @@ class Player {
                          what.c_str());
     }
 
+    // With --log: each action as it is made, for reading the way to a fault.
+    void Trace(const char* what) {
+        if (!options_.log) return;
+        GameObject* c = GameObject::FindWithTag("PlayerContainer");
+        const Vector3 at = c ? c->transform().position() : Vector3();
+        std::fprintf(stderr, "  %ld level %d %s at %s depth %zu\n", report_.actions, Level(), what,
+                     Text(at).c_str(), ActionManager::Get() ? ActionManager::Get()->depth() : 0);
+    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Get().Step(kDt);
     }
@@ -237,7 +247,9 @@ class Player {
     void Swipe() {
         // The swipe of a grid step: +z up-right, -z down-left, +x down-right, -x up-left.
         static const Vector2 kDirs[] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
-        const Vector2 d = kDirs[Draw(4)].normalized() * 300.0f;
+        const size_t dir = Draw(4);
+        lastSwipe_ = dir;
+        const Vector2 d = kDirs[dir].normalized() * 300.0f;
         const Vector2 c{540, 960};
         Input::FeedPointerDown(c);
         Engine::Get().Step(kDt);
@@ -253,6 +265,7 @@ class Player {
         if (!am || am->depth() == 0 || !MenuControl::instance) return false;
         MenuControl::instance->Undo();
         ++report_.undos;
+        if (options_.log) Trace("  (undo)");
         return true;
     }
 
@@ -265,27 +278,55 @@ class Player {
         return Engine::Get().activeScene().handle != scene;
     }
 
+    bool OnFinalField() const {
+        GameObject* c = GameObject::FindWithTag("PlayerContainer");
+        return c && final_ && CellOf(c->transform().position()) == *final_;
+    }
+
     // The start of play in the scene now active: what undoing everything must come back to.
     void Begin() {
         start_ = Take();
         permanent_ = false;
         noUndo_.clear();
+        final_.reset();
         scenes::LevelError err;
-        if (auto level = scenes::LoadLevelFile(scenes::LevelFilePath(Level()), err))
-            for (const scenes::Cell& c : level->cells)
+        if (auto level = scenes::LoadLevelFile(scenes::LevelFilePath(Level()), err)) {
+            for (const scenes::Cell& c : level->cells) {
                 for (const char* t : kNoUndoTokens)
                     if (c.token == t) noUndo_.insert({c.x, c.z});
+                if (c.kind == scenes::CellKind::Final) final_ = GridCell{c.x, c.z};
+            }
+        }
     }
 
     void UndoEverythingAndCheck() {
         for (int guard = 0; guard < 1000 && UndoOne(); ++guard) {
-            if (Settle() != Outcome::Settled) return;  // a scene change: nothing to compare
+            const Outcome o = Settle();
+            if (options_.log && o == Outcome::Settled) Trace("  (settled)");
+            switch (o) {
+                case Outcome::Settled:
+                    continue;
+                case Outcome::SceneChanged:
+                    Fault("the level started again (or ended) during an undo");
+                    if (Arrive()) Begin();
+                    return;
+                case Outcome::Stuck:
+                    Fault("input never came back after an undo");
+                    return;
+            }
         }
         if (ActionManager::Get() && ActionManager::Get()->depth() != 0) {
             Fault("the undo history does not empty");
             return;
         }
-        Frames(60);  // undo glides and tile animations end
+        // Undo glides and tile animations end; nothing may send the character away meanwhile.
+        const int scene = Engine::Get().activeScene().handle;
+        Frames(60);
+        if (Engine::Get().activeScene().handle != scene) {
+            Fault("the level started again (or ended) with every step undone");
+            if (Arrive()) Begin();
+            return;
+        }
         const Snapshot now = Take();
         for (const std::string& f : RecordDifferences(start_.record, now.record, permanent_))
             Fault(f);
@@ -312,9 +353,13 @@ class Player {
             ++report_.actions;
             if (r < 55) {
                 Swipe();
+                static const char* kNames[] = {"swipe +z", "swipe -z", "swipe +x", "swipe -x"};
+                Trace(kNames[lastSwipe_]);
             } else if (r < 75) {
                 UndoOne();
+                Trace("undo");
             } else if (r < 86) {
+                Trace("undo all");
                 UndoEverythingAndCheck();
             } else if (r < 92) {
                 const int scene = Engine::Get().activeScene().handle;
@@ -346,6 +391,8 @@ class Player {
                     Begin();
                     break;
                 case Outcome::Stuck:
+                    // On the final field the level waits for the player's choice: done here.
+                    if (OnFinalField()) return;
                     return Fault("input never came back");
             }
         }
@@ -358,6 +405,8 @@ class Player {
     Snapshot start_;
     bool permanent_ = false;
     std::set<GridCell> noUndo_;
+    size_t lastSwipe_ = 0;
+    std::optional<GridCell> final_;
 };
 
 std::string& DataDir() {
