@@ -237,7 +237,10 @@ class Player {
         for (float t = 0; t < 25.0f; t += kDt) {
             if (Engine::Get().activeScene().handle != scene) return Outcome::SceneChanged;
             TouchControl* touch = Touch();
-            still = touch && touch->touchEnabled && !touch->blocked ? still + 1 : 0;
+            // A fall gives input back while the restart it set off is still on its way; the
+            // level menu is closed until then.
+            const bool menu = !MenuControl::instance || MenuControl::instance->menuEnabled;
+            still = touch && touch->touchEnabled && !touch->blocked && menu ? still + 1 : 0;
             if (still >= 12) return Outcome::Settled;
             Engine::Get().Step(kDt);
         }
