@@ -20,8 +20,8 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/physics/Collider.h"
-#include "level/LevelFile.h"
 #include "flow/MenuControl.h"
+#include "level/LevelFile.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
 #include "platform/NativeCloudStorage.h"
@@ -37,9 +37,9 @@ constexpr float kDt = 1.0f / 60.0f;
 // Keys a step may write for good: what undo is not meant to take back (a skill collected, a wall
 // destroyed for good, a finished level, collectibles). Any other change the undone steps leave
 // in the record is a fault.
-constexpr const char* kPermanent[] = {"sk_",     "pe_wa_",  "lvl_fin_", "lvl_unl_",  "st_fo_le",
-                                      "pro_ove", "las_pla", "bu_fo_",   "ke_fou_",   "ki_ed",
-                                      "se_sh_fo", "fi_sc_re", "ui_tu_",  "to_pl_ti"};
+constexpr const char* kPermanent[] = {"sk_",      "pe_wa_",   "lvl_fin_", "lvl_unl_", "st_fo_le",
+                                      "pro_ove",  "las_pla",  "bu_fo_",   "ke_fou_",  "ki_ed",
+                                      "se_sh_fo", "fi_sc_re", "ui_tu_",   "to_pl_ti"};
 
 bool Permanent(const std::string& key) {
     for (const char* p : kPermanent)
@@ -50,7 +50,7 @@ bool Permanent(const std::string& key) {
 // Tiles whose doings the undo history does not record, by the game's rules: the mover and the
 // multi tile, the terraformer, gates, warps, traps and skill upgrades. Once one of them has
 // changed the board, the board cannot come back by undo and the visit is not compared.
-constexpr const char* kNoUndoTokens[] = {"R", "U", "K", "Gt", "Gg", "Gf",
+constexpr const char* kNoUndoTokens[] = {"R",  "U",  "K",  "Gt", "Gg", "Gf",
                                          "Wi", "Wf", "Iv", "Tp", "Up", "Sk"};
 
 using GridCell = std::pair<int, int>;
@@ -423,8 +423,8 @@ std::string Report::Summary() const {
     std::ostringstream s;
     s << actions << " actions (" << swipes << " swipes, " << undos << " undos, " << restarts
       << " restarts, " << loads << " scene loads), " << checks << " undo-all checks (" << waived
-      << " on boards changed for good), "
-      << levels.size() << " levels, " << faults.size() << " faults";
+      << " on boards changed for good), " << levels.size() << " levels, " << faults.size()
+      << " faults";
     return s.str();
 }
 
