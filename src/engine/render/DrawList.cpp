@@ -141,12 +141,30 @@ void DrawListBuilder::Finish() {
 DrawList BuildDrawList(const View& view) {
     DrawList out;
     DrawListBuilder builder(view, out, false);
-    for (RendererComponent* r : RendererComponent::allEnabled()) {
+    // Nearest first, so opaque instances go out front to back: what the depth test rejects
+    // early is never shaded (on a software rasteriser most of a frame is shading).
+    struct Visible {
+        float depth;
+        int index;
+        RendererComponent* r;
+    };
+    static std::vector<Visible> visible;  // reused: no allocation in a steady frame
+    visible.clear();
+    const auto& all = RendererComponent::allEnabled();
+    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+        RendererComponent* r = all[i];
         int layer = r->gameObject() ? r->gameObject()->layer() : 0;
         if (layer < 0 || layer > 31 || !(view.cullingMask & (1u << layer))) continue;
-        if (view.frustumCull && !BoundsInFrustum(r->worldBounds(), view.viewProjection)) continue;
+        const Bounds b = r->worldBounds();
+        if (view.frustumCull && !BoundsInFrustum(b, view.viewProjection)) continue;
+        visible.push_back({Vector3::Dot(b.center - view.position, view.forward), i, r});
+    }
+    std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+    });
+    for (const Visible& v : visible) {
         ++out.visibleRenderers;
-        r->CollectDraws(builder);
+        v.r->CollectDraws(builder);
     }
     builder.Finish();
     return out;
