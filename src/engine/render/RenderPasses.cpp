@@ -25,10 +25,13 @@ void SetMat(GLint loc, const Matrix4x4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
 }
 
-std::vector<Camera*> CamerasByDepth() {
-    std::vector<Camera*> cams = Camera::allCameras();
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+const std::vector<Camera*>& CamerasByDepth() {
+    static std::vector<Camera*> cams;  // reused: no allocation in a steady frame
+    cams = Camera::allCameras();
+    // Few cameras: an insertion sort keeps equal depths in enabling order without a buffer.
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j)
+            std::swap(cams[j], cams[j - 1]);
     return cams;
 }
 }  // namespace
@@ -164,12 +167,15 @@ bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float&
     Matrix4x4 toTexture =
         Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
     shadowMatrix = toTexture * lightVP;
-    softness = light->shadows == LightShadows::Soft ? 2.2f : 0.7f;
+    // The blur is given for a 2048 map; in texels of this one it keeps its width on the ground.
+    softness = (light->shadows == LightShadows::Soft ? 2.2f : 0.7f) * 2048.0f /
+               static_cast<float>(shadowSize);
     strength = Mathf::Clamp01(light->shadowStrength);
     // Offset along the normal of about one shadow texel, plus the light's own bias.
     bias = light->shadowBias + 2.0f * radius / static_cast<float>(shadowSize);
 
-    DrawList list = BuildShadowCasterList();
+    DrawList& list = shadowList;
+    BuildShadowCasterList(0xFFFFFFFFu, list);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     ResetState();
@@ -215,7 +221,8 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         View view = View::FromCamera(*cam);
-        DrawList list = BuildDrawList(view);
+        DrawList& list = sceneList;
+        BuildDrawList(view, list);
         work.batches += list.drawCallCount();
         work.visibleRenderers += list.visibleRenderers;
         Matrix4x4 vp = view.viewProjection;

@@ -81,18 +81,18 @@ uniform float uShadowSoftness;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 
-const vec2 kPoisson[12] = vec2[](
-    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
-    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+// Four taps of the hardware-filtered comparison (each one already blends a 2x2 texel
+// footprint) on a rotated grid: a soft edge for a quarter of the twelve-tap cost.
+const vec2 kTaps[4] = vec2[](vec2(-0.25, -0.75), vec2(0.75, -0.25), vec2(0.25, 0.75),
+                             vec2(-0.75, 0.25));
 
 float ShadowFactor() {
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float sum = 0.0;
-    for (int i = 0; i < 12; ++i)
-        sum += texture(uShadowMap, vec3(p.xy + kPoisson[i] * uShadowTexel * uShadowSoftness, p.z));
-    return sum / 12.0;
+    for (int i = 0; i < 4; ++i)
+        sum += texture(uShadowMap, vec3(p.xy + kTaps[i] * uShadowTexel * uShadowSoftness, p.z));
+    return sum * 0.25;
 }
 #endif
 #ifdef FOG

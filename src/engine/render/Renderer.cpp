@@ -508,7 +508,9 @@ void Renderer::RemoveOverlay(int id) {
 }
 
 void Renderer::Impl::Overlays(GLuint fbo, int w, int h) {
-    auto list = OverlayList();  // an overlay may remove itself
+    // A copy, as an overlay may remove itself; kept, so it is made without allocating.
+    static std::vector<Overlay> list;
+    list = OverlayList();
     for (auto& o : list) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);

@@ -77,7 +77,7 @@ struct Renderer::Impl {
 
     render_detail::Targets frameTargets;
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 2048;
+    int shadowSize = 1024;
     GLuint blackTex = 0;
 
     render_detail::Program shadow, billboard, bright, blur;
@@ -88,8 +88,9 @@ struct Renderer::Impl {
     unsigned litFailed = 0;  // variants that did not build (not tried again)
     GLuint emptyVao = 0, billboardVao = 0, cornerVbo = 0, instanceVbo = 0, billboardInstanceVbo = 0;
 
-    RenderStats stats;  // of the last RenderFrame
-    RenderStats work;   // being counted
+    DrawList sceneList, shadowList;  // rebuilt every frame in their own storage
+    RenderStats stats;               // of the last RenderFrame
+    RenderStats work;                // being counted
     long long framesDrawn = 0;
 
     bool Init(std::string* error);
