@@ -183,40 +183,31 @@ Coroutine MainMenu::AnimateMove(Handle<RectTransform> rect, Vector2 from, Vector
 }
 
 Coroutine MainMenu::AnimateStart(Handle<Text> label, float factor, float duration) {
-    if (!label) co_return;
-    const Color fromColor = label->color;
-    const Color toColor{fromColor.r, fromColor.g, fromColor.b, 0.0f};
-    const Vector2 fromScale = Scale2D(label->transform());
-    const Vector2 toScale = fromScale * factor;
-    for (float t = 0; t < 1.0f; t += Time::deltaTime / duration) {
-        if (!label) co_return;
-        const float s = Smoothstep(t);
-        SetScale2D(label->transform(), Vector2::Lerp(fromScale, toScale, Mathf::Clamp01(s)));
-        label->color = Color::Lerp(fromColor, toColor, Mathf::Clamp01(2.0f * s));
-        co_await Wait::Frame();
-    }
-    if (!label) co_return;
-    label->color = toColor;
-    SetScale2D(label->transform(), toScale);
+    if (label) co_await GrowAndFade(&label->transform(), label.get(), factor, duration);
 }
 
 Coroutine MainMenu::AnimateButton(Handle<Button> button, float factor, float duration) {
-    if (!button) co_return;
-    Handle<Image> image = button->GetComponent<Image>();
-    const Color fromColor = image ? image->color : Color::white();
+    if (button)
+        co_await GrowAndFade(&button->transform(), button->GetComponent<Image>(), factor, duration);
+}
+
+// The element grows by `factor` with a smoothstep and its colour is gone half way.
+Coroutine MainMenu::GrowAndFade(Handle<Transform> t, Handle<Graphic> graphic, float factor,
+                                float duration) {
+    const Color fromColor = graphic ? graphic->color : Color::white();
     const Color toColor{fromColor.r, fromColor.g, fromColor.b, 0.0f};
-    const Vector2 fromScale = Scale2D(button->transform());
+    const Vector2 fromScale = Scale2D(*t);
     const Vector2 toScale = fromScale * factor;
-    for (float t = 0; t < 1.0f; t += Time::deltaTime / duration) {
-        if (!button) co_return;
-        const float s = Smoothstep(t);
-        SetScale2D(button->transform(), Vector2::Lerp(fromScale, toScale, Mathf::Clamp01(s)));
-        if (image) image->color = Color::Lerp(fromColor, toColor, Mathf::Clamp01(2.0f * s));
+    for (float time = 0; time < 1.0f; time += Time::deltaTime / duration) {
+        if (!t) co_return;
+        const float s = Smoothstep(time);
+        SetScale2D(*t, Vector2::Lerp(fromScale, toScale, Mathf::Clamp01(s)));
+        if (graphic) graphic->color = Color::Lerp(fromColor, toColor, Mathf::Clamp01(2.0f * s));
         co_await Wait::Frame();
     }
-    if (!button) co_return;
-    if (image) image->color = toColor;
-    SetScale2D(button->transform(), toScale);
+    if (!t) co_return;
+    if (graphic) graphic->color = toColor;
+    SetScale2D(*t, toScale);
 }
 
 Coroutine MainMenu::AnimateStartRepeat(Handle<Text> label, float factor, float duration) {

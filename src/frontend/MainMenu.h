@@ -11,6 +11,7 @@ namespace zem {
 
 class Button;
 class CanvasGroup;
+class Graphic;
 class RectTransform;
 class Text;
 
@@ -49,6 +50,8 @@ class MainMenu : public Component {
     Coroutine AnimateMove(Handle<RectTransform> rect, Vector2 from, Vector2 to, float duration);
     Coroutine AnimateStart(Handle<Text> label, float factor, float duration);
     Coroutine AnimateButton(Handle<Button> button, float factor, float duration);
+    Coroutine GrowAndFade(Handle<Transform> t, Handle<Graphic> graphic, float factor,
+                          float duration);
     Coroutine AnimateStartRepeat(Handle<Text> label, float factor, float duration);
     Coroutine LoadLevelDelayed(int level, std::string name, float delay);
     void StopInput();
