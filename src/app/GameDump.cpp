@@ -4,12 +4,15 @@
 #include "board/ActionManager.h"
 #include "board/Cube.h"
 #include "board/TouchControl.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PointerHandlers.h"
 #include "frontend/ScreenNotice.h"
 #include "progress/Game.h"
 #include "progress/SaveTool.h"
@@ -37,6 +40,8 @@ void WritePlayer(JsonWriter& j) {
     j.Key("touchEnabled").Value(t->touchEnabled);
     j.Key("blocked").Value(t->blocked);
     j.Key("godMode").Value(t->GodMode());
+    j.Key("animator");
+    WriteAnimatorParameters(j, p->GetComponent<Animator>());
     j.EndObject();
 }
 
@@ -60,22 +65,6 @@ void WriteCamera(JsonWriter& j) {
     j.EndObject();
 }
 
-// Where a point shows on the screen through the main camera: pixels from the bottom left and the
-// distance in front of the camera; null without a camera or behind it.
-void WriteScreenPosition(JsonWriter& j, Vector3 world) {
-    Camera* cam = Camera::main();
-    if (!cam) {
-        j.Null();
-        return;
-    }
-    const Vector3 s = cam->WorldToScreenPoint(world);
-    if (s.z <= 0) {
-        j.Null();
-        return;
-    }
-    j.Value(s);
-}
-
 void WriteObjects(JsonWriter& j) {
     j.BeginArray();
     for (GameObject* go : Engine::Get().AllObjects()) {
@@ -91,6 +80,7 @@ void WriteObjects(JsonWriter& j) {
         j.Key("active").Value(go->activeInHierarchy());
         j.EndObject();
     }
+    WriteMenuObjects(j);
     j.EndArray();
 }
 
@@ -109,6 +99,22 @@ void WriteSounds(JsonWriter& j) {
 }
 }  // namespace
 
+// Where a point shows on the screen through the main camera: pixels from the bottom left and the
+// distance in front of the camera; null without a camera or behind it.
+void WriteScreenPosition(JsonWriter& j, Vector3 world) {
+    Camera* cam = Camera::main();
+    if (!cam) {
+        j.Null();
+        return;
+    }
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    if (s.z <= 0) {
+        j.Null();
+        return;
+    }
+    j.Value(s);
+}
+
 void AddGameDumpSections() {
     AddDumpSection("player", WritePlayer);
     AddDumpSection("undoDepth", [](JsonWriter& j) {
@@ -118,6 +124,7 @@ void AddGameDumpSections() {
     AddDumpSection("objects", WriteObjects);
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
+    AddMenuDumpSections();
     // What the on-screen notice shows now ("" if nothing).
     AddDumpSection("notice", [](JsonWriter& j) { j.Value(ScreenNotice::current()); });
 }
@@ -125,10 +132,23 @@ void AddGameDumpSections() {
 bool TapButton(const std::string& objectName) {
     for (GameObject* go : Engine::Get().ActiveObjects()) {
         if (go->name != objectName) continue;
-        if (auto* b = go->GetComponent<Button>(); b && b->interactable) {
+        // Only what a player could tap: shown, and not locked by a group above it.
+        const CanvasGroup::State groups = CanvasGroup::Resolve(go);
+        if (auto* b = go->GetComponent<Button>();
+            b && b->IsInteractable() && groups.alpha > 0 && groups.blocksRaycasts) {
             b->onClick.Invoke();
             return true;
         }
+        // A 3D object that takes taps hears one as the pointer would bring it.
+        for (const auto& c : go->components())
+            if (auto* h = dynamic_cast<PointerClickHandler*>(c.get());
+                h && c->enabled() && !dynamic_cast<Selectable*>(c.get())) {
+                PointerEventData e;
+                e.hitObject = go;
+                e.worldPosition = go->transform().position();
+                h->OnPointerClick(e);
+                return true;
+            }
     }
     Log::Write("zem: no active button named '" + objectName + "' to tap");
     return false;

@@ -107,17 +107,40 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
             if (!args(0)) return fail("release takes nothing");
             out.Release().WaitFrames(1);
         } else if (cmd == "key") {
-            KeyCode k;
-            if (!args(1)) return fail("key takes back, undo or restart");
-            if (w[1] == "back")
-                k = KeyCode::Escape;
-            else if (w[1] == "undo")
-                k = KeyCode::Backspace;
-            else if (w[1] == "restart")
-                k = KeyCode::R;
-            else
-                return fail("key takes back, undo or restart");
+            struct Named {
+                const char* name;
+                KeyCode key;
+            };
+            static const Named kKeys[] = {
+                {"back", KeyCode::Escape},       {"undo", KeyCode::Backspace},
+                {"restart", KeyCode::R},         {"left", KeyCode::Left},
+                {"right", KeyCode::Right},       {"up", KeyCode::Up},
+                {"down", KeyCode::Down},         {"pageup", KeyCode::PageUp},
+                {"pagedown", KeyCode::PageDown}, {"home", KeyCode::Home},
+                {"end", KeyCode::End},           {"tab", KeyCode::Tab},
+                {"enter", KeyCode::Return},      {"space", KeyCode::Space},
+            };
+            const char* kUsage =
+                "key takes back, undo, restart, left, right, up, down, pageup, pagedown, home, "
+                "end, tab, shift-tab, enter or space";
+            if (!args(1)) return fail(kUsage);
+            if (w[1] == "shift-tab") {
+                out.KeyDown(KeyCode::LeftShift).WaitFrames(1);
+                out.Key(KeyCode::Tab).WaitFrames(1);
+                out.KeyUp(KeyCode::LeftShift).WaitFrames(1);
+                continue;
+            }
+            KeyCode k = KeyCode::None;
+            for (const Named& n : kKeys)
+                if (w[1] == n.name) k = n.key;
+            if (k == KeyCode::None) return fail(kUsage);
             out.Key(k).WaitFrames(1);
+        } else if (cmd == "scroll") {
+            // Mouse wheel notches: positive away from the user (up), negative towards.
+            if (!args(1) || !ToFloat(w[1], a)) return fail("scroll takes NOTCHES");
+            const float notches = a;
+            out.Call([notches] { Input::FeedScroll({0, notches}); });
+            out.WaitFrames(1);
         } else if (cmd == "tap") {
             if (!args(1)) return fail("tap takes a button's object name");
             std::string name = w[1];

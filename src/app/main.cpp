@@ -17,10 +17,12 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "platform/Links.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/SaveTool.h"
 #include "scenes/BuildList.h"
 #include "scenes/EngineShowcase.h"
+#include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
 
@@ -28,8 +30,8 @@ using namespace zem;
 
 namespace {
 
-// Until the world map exists the game starts in the first level and plays on from there.
-constexpr int kDefaultStartScene = 1;
+// Until the splash screen exists the game starts on the world map.
+constexpr const char* kDefaultStartScene = "Zem2_LevelSelect";
 
 // A scene argument is a build index, a scene name, or a level file.
 bool StartScene(const std::string& scene) {
@@ -107,9 +109,12 @@ int main(int argc, char** argv) {
     // Headless runs never open a sound device; the null back end records what sounds.
     AudioEngine::Init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::OpenAL);
     Input::Install();
+    // Only the real program opens pages in the browser; scripted and headless runs log them.
+    Links::SetOpeningEnabled(!o.headless && o.script.empty());
     scenes::InstallBuildList();
     scenes::RegisterLevelScenes();
     scenes::RegisterEngineShowcase();
+    scenes::RegisterHubScene();
     app::AddGameDumpSections();
 
     InputScript script;

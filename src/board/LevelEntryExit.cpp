@@ -133,8 +133,10 @@ void FinalCubeControl::loadScene() {
         const std::string unlocked = Game::Key000(Game::LEVEL_UNLOCKED, n);
         g->SetBoolForKey(unlocked, true);
         Game::PushToCloud(unlocked, true);
-        g->flush();
     }
+    // Written here in every case: a level that returns to the map has nothing later that
+    // would write its finish and stars.
+    g->flush();
     if (!LevelFlow::current) return;
     if (_nextLevel < 0 && !NextLevelName.empty())
         LevelFlow::current->FinishLevel(starsThisTry, moves, NextLevelName);

@@ -1,6 +1,7 @@
 #include "board/TouchControl.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "board/ActionManager.h"
 #include "board/Cube.h"
@@ -10,6 +11,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/EventTrace.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -20,6 +22,15 @@
 #include "modes/PermaDeathManager.h"
 
 namespace zem {
+
+namespace {
+// "from (x, z) to (x, z)" of a step, in whole fields.
+std::string StepDetail(Vector3 from, Vector3 to) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "from %.0f,%.0f to %.0f,%.0f", from.x, from.z, to.x, to.z);
+    return buf;
+}
+}  // namespace
 
 namespace {
 // The clips of the character call these by name.
@@ -211,6 +222,7 @@ void TouchControl::Move(Vector2 dir, bool withUndoEntry) {
     Invoke(
         "ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
     movesDone += 1;
+    EventTrace::Record("step started", StepDetail(p, p + d));
     moveDoneDelegate.Invoke();
     if (StepDisplay::current) StepDisplay::current->UpdateText(movesDone);
     if (GameModeManager::Get()->CurrentMode() == GameModeManager::GameMode::PERMADEATH &&
@@ -228,7 +240,10 @@ Coroutine TouchControl::DeactivateLater(Handle<GameObject> field) {
     co_await Wait::Seconds(0.25f);
     // Skipped when the field is gone or no longer a tile.
     if (!field) co_return;
-    if (Cube* c = field->GetComponent<Cube>()) c->deactivate();
+    if (Cube* c = field->GetComponent<Cube>()) {
+        EventTrace::Record("deactivate", field->name);
+        c->deactivate();
+    }
 }
 
 void TouchControl::DeactivateCube(GameObject* cube) {
@@ -244,10 +259,12 @@ void TouchControl::CheckField() {
              hit) &&
         hit.collider) {
         GameObject* h = hit.collider->gameObject();
+        EventTrace::Record("landed", h->name);
         if (h != gameObject()) {
-            if (Cube* c = h->GetComponent<Cube>())
+            if (Cube* c = h->GetComponent<Cube>()) {
+                EventTrace::Record("activate", h->name);
                 result = c->activate(gameObject(), lastPosition);
-            else if (h->CompareTag("ShareCube")) {
+            } else if (h->CompareTag("ShareCube")) {
                 if (auto* share = h->GetComponent<ShareCubeControl>()) share->activate();
             } else if (h->CompareTag("GateCube")) {
                 if (auto* gate = h->GetComponent<GateField>()) result = gate->activate();
@@ -257,6 +274,7 @@ void TouchControl::CheckField() {
         lastCube = h;
     } else {
         // Off the board.
+        EventTrace::Record("death", "fell off the board");
         if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
             restartScene();
         else if (LevelFlow::current)

@@ -70,6 +70,18 @@ class MenuControl : public Component, public LevelFlow {
     void Capture();
     void ToggleShowFPS() { _showFPS = !_showFPS; }
 
+    // Where the finished panel's continue goes: the level the final field unlocked (build
+    // index), or a scene by name; set when the level is finished.
+    int pendingNextLevel = -1;
+    std::string pendingNextScene;
+    // A choice on the finished panel was made; the panel's other buttons do nothing more.
+    bool finishedChoiceMade = false;
+    // The destination of continue in the normal mode: the pending one, else the level after
+    // the last one played if it is unlocked, else the hub.
+    void NextDestination(int& level, std::string& scene) const;
+
+    // The finished panel is shown and waits for the player's choice.
+    bool FinishedPanelOpen() const;
     // Whether the level shows an undo button (undo is a skill the bonfire unlocks).
     bool UndoOffered() const;
     // The level label of the finished panel: "-  7  -".

@@ -19,6 +19,10 @@ class PermaDeathManager {
 
     static PermaDeathManager* Get();
 
+    // The challenge area's entry shows at once (set when a challenge trigger is entered,
+    // cleared by the progress reset and unlock-all).
+    static inline bool ShowGateInstant = false;
+
     std::vector<int> LevelOrder;
     int indexOfNextLevel = 0;
     bool moveDone = false;

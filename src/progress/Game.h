@@ -102,6 +102,11 @@ class Game {
     // The reset command: resetValues, then the first-run values, then flush.
     static void ResetSequence();
 
+    // The cloud saved game: copy the live record there, or replace it from there; `callback`
+    // runs once the service is done.
+    static void SaveToGoogleCloud(std::function<void()> callback);
+    static void LoadFromGoogleCloud(std::function<void()> callback);
+
     // Makes a record fetched from the cloud the live one and writes it at once.
     static void Override(std::unique_ptr<Game> gameFromCloud);
 

@@ -5,8 +5,12 @@
 // when saving fails (once per cause; every flush tries again).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/io/Files.h"
 
@@ -27,6 +31,13 @@ class PersistanceControl {
     static std::unique_ptr<Game> ReadFile(const std::string& path, std::string& error,
                                           Files::ReadFailure* failure = nullptr);
     static bool WriteFile(const std::string& path, const Game& game, std::string& error);
+
+    // The cloud saved game: the record in the save file's format, handed with `callback` to
+    // the game service; and bytes fetched from it installed as the live record (written at
+    // once), then `callback`. Bytes that do not read leave everything as it was (logged).
+    static void SaveToGoogleCloud(const Game& game, std::function<void()> callback);
+    static bool LoadFromCloud(std::span<const uint8_t> cloudSaveGame,
+                              std::function<void()> callback);
 
     // Where the last unreadable save was moved to ("" if none this session).
     static const std::string& lastBrokenPath();

@@ -66,8 +66,9 @@ void BuildLevel(const LevelData& level) {
     MakePlayer(&root->transform(), startPos, level.instantSpawn);
     const Cell& final = level.final();
     auto finalIt = built.fields.find({final.x, final.z});
-    MakeCameraRig(level, startPos,
-                  finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
+    GameObject* rig = MakeCameraRig(
+        level, startPos, finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
+    MakeCameraTriggers(level, built.fields, rig);
     MakeLevelInterface(level);
     MakeLevelManagers(level);
 }

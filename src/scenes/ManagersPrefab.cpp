@@ -15,6 +15,8 @@
 #include "scenery/ObjectPool.h"
 #include "scenery/PostProcessingController.h"
 #include "scenes/LevelPrefabs.h"
+#include "services/GameCenterServices.h"
+#include "services/NativeCallsDelegate.h"
 #include "tiles/destroyer/DestroyerPrefabs.h"
 
 namespace zem::scenes {
@@ -74,10 +76,19 @@ void MakeLevelManagers(const LevelData& level) {
     RenderSettings::fogColor = bg;
     RenderSettings::fogDensity = 0.008f;
 
-    // Survivors: the first copy stays for the rest of the run.
+    MakeSurvivors();
+}
+
+void MakeSurvivors() {
+    // The first copy stays for the rest of the run.
     if (!LevelConditionManager::instance)
         GameObject::Create("LevelConditionManager")->AddComponent<LevelConditionManager>();
     if (!MusicManagerControl::instance) MakeMusicManager();
+    if (!GameCenterServices::instance)
+        GameObject::Create("GameCenterServices")->AddComponent<GameCenterServices>();
+    // Changes made to the cloud record elsewhere are merged while the game runs.
+    if (!GameObject::FindObjectOfType<NativeCallsDelegate>())
+        GameObject::Create("NativeCallsDelegate")->AddComponent<NativeCallsDelegate>();
 }
 
 }  // namespace zem::scenes

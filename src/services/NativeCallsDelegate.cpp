@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "services/CloudMessage.h"
@@ -50,6 +51,15 @@ void NativeCallsDelegate::Awake() {
 
 void NativeCallsDelegate::Start() {
     NativeCloudStorage::UpdateCloud();
+    lastPoll_ = Time::realtimeSinceStartup;
+}
+
+// The desktop store is a folder that other installations write to; it is read again every
+// couple of seconds so their changes reach the running game.
+void NativeCallsDelegate::Update() {
+    if (Time::realtimeSinceStartup - lastPoll_ < kPollInterval) return;
+    lastPoll_ = Time::realtimeSinceStartup;
+    NativeCloudStorage::UpdateCloud();
 }
 
 void NativeCallsDelegate::OnDestroy() {
@@ -64,6 +74,10 @@ void NativeCallsDelegate::KeyValueChangeFromICloud(std::string_view message) {
     switch (ApplyCloudMessage(*game, message, &reason)) {
         case CloudMerge::StoredAndFlush:
             game->flush();
+            onRecordChanged.Invoke();
+            break;
+        case CloudMerge::Stored:
+            onRecordChanged.Invoke();
             break;
         case CloudMerge::Malformed:
             ReportOnce(message, reason);

@@ -1,9 +1,10 @@
 # The dump shows the camera and where each field shows on the screen: a level run headless past
-# the camera's fly-in has every field of its board on the 1080x1920 screen.
+# the camera's fly-in has every field of its board on the 1080x1920 screen (a board of its
+# own, so that reworking the shipped levels does not move the check).
 set(data "${WORK}/dump_camera")
 file(REMOVE_RECURSE "${data}")
 execute_process(
-  COMMAND "${ZEM}" --headless --quiet --scene 5 --frames 90 --data-dir "${data}"
+  COMMAND "${ZEM}" --headless --quiet --scene "${LEVELS}/framed_board.txt" --frames 90 --data-dir "${data}"
           --dump "${data}/dump.json"
   RESULT_VARIABLE rc TIMEOUT 60)
 if(NOT rc EQUAL 0)

@@ -34,7 +34,7 @@ TEST(Script, RefusesUnknownCommandsWithTheLine) {
     EXPECT_EQ(err.rfind("t.txt:2: ", 0), 0u) << err;
     EXPECT_FALSE(ParseScript("wait -1\n", "t.txt", {}, s, err));
     EXPECT_FALSE(ParseScript("press 10\n", "t.txt", {}, s, err));
-    EXPECT_FALSE(ParseScript("key space\n", "t.txt", {}, s, err));
+    EXPECT_FALSE(ParseScript("key frobnicate\n", "t.txt", {}, s, err));
 }
 
 // Only a regular file of a script's size is read: a folder, a FIFO nobody writes to and a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -82,6 +83,7 @@ void Engine::Reset() {
     m.pendingLoad.reset();
     m.activeBuild = nullptr;
     m.destroys.clear();
+    EventTrace::Clear();
     // Roots first; each takes its tree along.
     std::vector<GameObject*> roots;
     for (auto& go : m.owned)

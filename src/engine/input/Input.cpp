@@ -15,7 +15,7 @@ constexpr int kButtons = 3;
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 
 struct InputEvent {
-    enum Kind { Down, Up, Move, KeyDown, KeyUp, TouchEv } kind;
+    enum Kind { Down, Up, Move, KeyDown, KeyUp, TouchEv, Scroll } kind;
     Vector2 pos;
     int button = 0;
     KeyCode key = KeyCode::None;
@@ -27,6 +27,7 @@ struct State {
     std::array<bool, kButtons> held{}, down{}, up{};
     std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
     Vector2 pointer;
+    Vector2 scroll;
     std::vector<Touch> touches;
     bool anyKeyDown = false;
     int systemId = 0;
@@ -62,6 +63,7 @@ void Input::BeginFrame() {
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     s.anyKeyDown = false;
+    s.scroll = {};
     // Ended touches go; the rest become stationary until they move again.
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -111,6 +113,9 @@ void Input::BeginFrame() {
                 }
                 break;
             }
+            case InputEvent::Scroll:
+                s.scroll += e.pos;
+                break;
             case InputEvent::TouchEv: {
                 if (std::find(touchChanged.begin(), touchChanged.end(), e.button) !=
                         touchChanged.end() &&
@@ -172,6 +177,9 @@ bool Input::GetKeyUp(KeyCode k) {
 bool Input::anyKeyDown() {
     return S().anyKeyDown;
 }
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
 
 void Input::FeedPointerDown(Vector2 p, int b) {
     S().queue.push_back({InputEvent::Down, p, b});
@@ -191,6 +199,9 @@ void Input::FeedKeyDown(KeyCode k) {
     InputEvent e{InputEvent::KeyDown};
     e.key = k;
     S().queue.push_back(e);
+}
+void Input::FeedScroll(Vector2 notches) {
+    S().queue.push_back({InputEvent::Scroll, notches});
 }
 void Input::FeedKeyUp(KeyCode k) {
     InputEvent e{InputEvent::KeyUp};

@@ -69,6 +69,12 @@ enum class KeyCode {
     F10,
     F11,
     F12,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    LeftShift,
+    RightShift,
     Count
 };
 
@@ -97,6 +103,8 @@ class Input {
     static bool GetKey(KeyCode k);
     static bool GetKeyUp(KeyCode k);
     static bool anyKeyDown();
+    // Wheel notches this frame: y > 0 away from the user, x > 0 to the right.
+    static Vector2 mouseScrollDelta();
 
     // Event sources (window, script). Events queue up and are taken one state change per
     // button or key per frame, so a press and release fed together show as two frames.
@@ -106,6 +114,7 @@ class Input {
     static void FeedTouch(int fingerId, Vector2 pos, TouchPhase phase);
     static void FeedKeyDown(KeyCode k);
     static void FeedKeyUp(KeyCode k);
+    static void FeedScroll(Vector2 notches);
     // Forgets all state and queued events.
     static void Clear();
 
