@@ -120,7 +120,7 @@ int Check(const std::vector<std::string>& files, std::ostream& out) {
             out << cellAt(p) << "warning: the '" << level->CellAt(p.first, p.second)->token
                 << "' at " << Place(p.first, p.second) << " is touched by no solution\n";
         if (s.unmodelled)
-            out << at(1, 1) << "warning: the solver does not play " << s.firstUnmodelled
+            out << at(1, 1) << "warning: a step the solver does not play: " << s.firstUnmodelled
                 << (s.unmodelled > 1 ? " (and " + std::to_string(s.unmodelled - 1) + " more)" : "")
                 << (s.unmodelledMayMatter ? "; a shorter way might go through it" : "") << "\n";
         if (s.solved) {
