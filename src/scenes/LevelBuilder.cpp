@@ -12,6 +12,7 @@
 #include "level/TileKinds.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
+#include "scenes/ServicesPrefab.h"
 
 namespace zem::scenes {
 
@@ -125,6 +126,7 @@ std::function<void()> FileBuilder(const std::string& path, LevelData first) {
                 Log::Write("Level refused: " + err.ToString() + "; playing it as it was");
         }
         *fresh = false;
+        MakeServices();  // a file played by path may be the run's first scene
         BuildLevel(*last);
     };
 }

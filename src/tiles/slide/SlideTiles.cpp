@@ -30,13 +30,7 @@ constexpr Color kIceTone{0.70f, 0.88f, 0.97f};
 constexpr int kMaxGlideCells = 12;
 
 bool ParsePositive(const std::string& text, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(text, &used);
-        return used == text.size() && std::isfinite(out) && out > 0;
-    } catch (...) {
-        return false;
-    }
+    return ParseNumber(text, out) && out > 0;
 }
 
 std::shared_ptr<Material> IceMaterial() {
