@@ -63,13 +63,14 @@ void BuildLevel(const LevelData& level) {
     startPoint->transform().SetPosition(startPos);
     startPoint->AddComponent<StartPointControl>();
 
-    MakePlayer(&root->transform(), startPos, level.instantSpawn);
+    GameObject* player = MakePlayer(&root->transform(), startPos, level.instantSpawn);
     const Cell& final = level.final();
     auto finalIt = built.fields.find({final.x, final.z});
     MakeCameraRig(level, startPos,
                   finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
     MakeLevelInterface(level);
     MakeLevelManagers(level);
+    MakeLevelExtras(level, player);
 }
 
 void RegisterLevelScenes() {
