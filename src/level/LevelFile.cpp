@@ -73,6 +73,7 @@ class Parser {
         std::vector<std::vector<Word>> rows;
         std::vector<int> rowLines;
         std::vector<std::pair<int, std::vector<Word>>> atLines;
+        std::vector<std::pair<int, std::vector<Word>>> triggerLines;
         std::map<std::string, int> seen;
 
         while (std::getline(in, line)) {
@@ -186,6 +187,10 @@ class Parser {
             } else if (d == "at") {
                 if (!boardDone) return Fail(lineNo, w[0].column, "'at' lines come after the board");
                 atLines.push_back({lineNo, w});
+            } else if (d == "camtrigger") {
+                if (!boardDone)
+                    return Fail(lineNo, w[0].column, "'camtrigger' lines come after the board");
+                triggerLines.push_back({lineNo, w});
             } else {
                 return Fail(lineNo, w[0].column, "unknown line '" + d + "'");
             }
@@ -195,7 +200,8 @@ class Parser {
         if (rows.empty()) return Fail(lineNo, 1, "the board is empty");
         if (!BuildBoard(rows, rowLines, out)) return false;
         out.Reindex();
-        return ApplyParams(atLines, out) && Check(out, lineNo);
+        return ApplyParams(atLines, out) && ReadCamTriggers(triggerLines, out) &&
+               Check(out, lineNo);
     }
 
   private:
@@ -261,6 +267,61 @@ class Parser {
                     return Fail(lineNo, w[i].column, "'" + key + "' is set twice for this field");
                 cell->params[key] = w[i].text.substr(eq + 1);
             }
+        }
+        return true;
+    }
+
+    // "camtrigger X Z mode=trigger target=TX,TZ [size=W,D]" or "camtrigger X Z mode=player
+    // [size=W,D]": the volume and the target lie on the board.
+    bool ReadCamTriggers(const std::vector<std::pair<int, std::vector<Word>>>& lines,
+                         LevelData& out) {
+        auto pair = [](const std::string& v, int& a, int& b) {
+            size_t comma = v.find(',');
+            return comma != std::string::npos && ToInt(v.substr(0, comma), a) &&
+                   ToInt(v.substr(comma + 1), b);
+        };
+        auto onBoard = [&](int x, int z) {
+            return x >= 0 && z >= 0 && x < out.width && z < out.depth;
+        };
+        for (const auto& [lineNo, w] : lines) {
+            LevelCamTrigger t;
+            t.line = lineNo;
+            if (w.size() < 3 || !ToInt(w[1].text, t.x) || !ToInt(w[2].text, t.z))
+                return Fail(lineNo, w[0].column,
+                            "'camtrigger' takes X Z and then mode=, target= and size=");
+            if (!onBoard(t.x, t.z))
+                return Fail(lineNo, w[1].column, "the trigger is off the board");
+            bool haveMode = false, haveTarget = false;
+            std::map<std::string, int> keys;
+            for (size_t i = 3; i < w.size(); ++i) {
+                const std::string& text = w[i].text;
+                size_t eq = text.find('=');
+                const std::string key = text.substr(0, eq);
+                const std::string value = eq == std::string::npos ? "" : text.substr(eq + 1);
+                if (keys[key]++) return Fail(lineNo, w[i].column, "'" + key + "' is set twice");
+                if (key == "mode" && (value == "trigger" || value == "player")) {
+                    t.followTrigger = value == "trigger";
+                    haveMode = true;
+                } else if (key == "target" && pair(value, t.targetX, t.targetZ)) {
+                    if (!onBoard(t.targetX, t.targetZ))
+                        return Fail(lineNo, w[i].column, "the target is off the board");
+                    haveTarget = true;
+                } else if (key == "size" && pair(value, t.width, t.depth)) {
+                    if (t.width < 1 || t.depth < 1 ||
+                        !onBoard(t.x + t.width - 1, t.z + t.depth - 1))
+                        return Fail(lineNo, w[i].column, "the trigger reaches off the board");
+                } else {
+                    return Fail(lineNo, w[i].column,
+                                "camtrigger settings are mode=trigger|player, target=X,Z and "
+                                "size=W,D");
+                }
+            }
+            if (!haveMode) return Fail(lineNo, w[0].column, "the trigger needs mode=");
+            if (t.followTrigger != haveTarget)
+                return Fail(lineNo, w[0].column,
+                            t.followTrigger ? "mode=trigger needs target=X,Z"
+                                            : "mode=player takes no target");
+            out.camTriggers.push_back(t);
         }
         return true;
     }

@@ -62,6 +62,16 @@ struct LevelCamera {
     float size = 6.0f;  // orthographic half height in world units
 };
 
+// A camera trigger volume ("camtrigger" lines): entering the cells x..x+width-1, z..z+depth-1
+// switches what the camera frames.
+struct LevelCamTrigger {
+    int x = 0, z = 0;
+    int width = 1, depth = 1;
+    bool followTrigger = false;  // true: frame the character and the target; false: the character
+    int targetX = 0, targetZ = 0;
+    int line = 0;
+};
+
 struct LevelData {
     std::string path;
     std::optional<int> buildIndex;  // "level N"
@@ -77,6 +87,7 @@ struct LevelData {
     LevelCamera camera;
     int width = 0, depth = 0;  // board size in cells
     std::vector<Cell> cells;   // every non-void cell, in reading order
+    std::vector<LevelCamTrigger> camTriggers;
     // Where each cell and each token stands, so that lookups never scan the board. The loader
     // builds it; code that edits `cells` calls Reindex() afterwards.
     std::vector<int> cellIndex;                  // x + z * width -> index into `cells`, -1 for void

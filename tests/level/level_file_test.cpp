@@ -20,6 +20,8 @@ board
   S # B #
 end
 at 2 0 note=rock
+camtrigger 1 0 mode=trigger target=3,1 size=2,1
+camtrigger 3 1 mode=player
 )";
 }
 
@@ -45,6 +47,13 @@ TEST(LevelFile, ReadsBoardAsSeenFromAbove) {
     EXPECT_EQ(level->CellAt(2, 0)->params.at("note"), "rock");
     EXPECT_EQ(level->CellAt(0, 1), nullptr);  // void
     EXPECT_EQ(level->cells.size(), 7u);
+    ASSERT_EQ(level->camTriggers.size(), 2u);
+    const LevelCamTrigger& t = level->camTriggers[0];
+    EXPECT_TRUE(t.followTrigger);
+    EXPECT_EQ(std::make_pair(t.x, t.z), std::make_pair(1, 0));
+    EXPECT_EQ(std::make_pair(t.width, t.depth), std::make_pair(2, 1));
+    EXPECT_EQ(std::make_pair(t.targetX, t.targetZ), std::make_pair(3, 1));
+    EXPECT_FALSE(level->camTriggers[1].followTrigger);
 }
 
 TEST(LevelFile, RefusesBadFilesWithLineColumnAndReason) {
@@ -73,6 +82,14 @@ TEST(LevelFile, RefusesBadFilesWithLineColumnAndReason) {
         {"next 81\nboard\nS F\nend\n", 1, 6, "build index 1..80"},
         {"camera zoom=3\nboard\nS F\nend\n", 1, 8, "camera setting"},
         {"", 0, 1, "no board"},
+        {"board\nS # F\nend\ncamtrigger 1 0\n", 4, 1, "needs mode="},
+        {"board\nS # F\nend\ncamtrigger 1 0 mode=trigger\n", 4, 1, "needs target"},
+        {"board\nS # F\nend\ncamtrigger 1 0 mode=player target=2,0\n", 4, 1, "no target"},
+        {"board\nS # F\nend\ncamtrigger 3 0 mode=player\n", 4, 12, "off the board"},
+        {"board\nS # F\nend\ncamtrigger 1 0 mode=trigger target=2,5\n", 4, 29, "off the board"},
+        {"board\nS # F\nend\ncamtrigger 1 0 mode=player size=3,1\n", 4, 28, "reaches off"},
+        {"board\nS # F\nend\ncamtrigger 1 0 mode=sideways\n", 4, 16, "mode=trigger|player"},
+        {"camtrigger 0 0 mode=player\nboard\nS F\nend\n", 1, 1, "after the board"},
     };
     for (const Case& c : cases) {
         LevelError err;

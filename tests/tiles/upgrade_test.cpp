@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "flow/MenuControl.h"
 #include "level/LevelSolver.h"
+#include "platform/DesktopGameService.h"
 #include "services/GameCenterServices.h"
 #include "tiles/upgrade/InactiveController.h"
 #include "tiles/upgrade/ScatteredPlayerController.h"
@@ -57,6 +58,14 @@ class UpgradeTest : public LevelFixture {
         for (const SoundEvent& e : AudioEngine::Recorded())
             if (e.clip == clip && e.time >= after) return true;
         return false;
+    }
+    // What the game service holds as unlocked.
+    std::vector<std::string> Unlocked() {
+        auto& service = dynamic_cast<DesktopGameService&>(GameService::Get());
+        std::vector<std::string> ids;
+        for (const AchievementInfo& a : service.achievements().catalogue())
+            if (service.achievements().StateOf(a.id).unlocked) ids.push_back(a.id);
+        return ids;
     }
     float PlayedAt(const std::string& clip) {
         for (const SoundEvent& e : AudioEngine::Recorded())
@@ -152,13 +161,11 @@ TEST_F(UpgradeTest, TheCeremonyRunsItsTwelveSecondsAndKeepsTheSkill) {
     RunTo(t0 + 11.95f);
     EXPECT_FALSE(touch->touchEnabled);
     EXPECT_EQ(Game::Get()->GetIntegerForKey("sk_03"), 0);
-    EXPECT_TRUE(GameCenterServices::instance->posted.empty());
+    EXPECT_TRUE(Unlocked().empty());
     RunTo(t0 + 12.15f);
     EXPECT_TRUE(touch->touchEnabled);
     EXPECT_EQ(Game::Get()->GetIntegerForKey("sk_03"), 1);
-    ASSERT_EQ(GameCenterServices::instance->posted.size(), 1u);
-    EXPECT_EQ(GameCenterServices::instance->posted[0].id, "achievement_slide_upgrade");
-    EXPECT_EQ(GameCenterServices::instance->posted[0].progress, 100.0);
+    EXPECT_EQ(Unlocked(), std::vector<std::string>{"achievement_slide_upgrade"});
     EXPECT_TRUE(std::filesystem::exists(dataDir_ / "savegame.gd"));  // flushed
     RunTo(t0 + 12.6f);
     EXPECT_TRUE(Blende()->GetCurrentAnimatorStateInfo().IsName("Clear"));
@@ -182,7 +189,7 @@ TEST_F(UpgradeTest, ASecondLandingInTheSameVisitGivesInputBackAtOnce) {
         RunUntil([this] { return Board() == Vector3(1, 1, 0) && touch->touchEnabled; }, 1.0f));
     Run(1.0f);
     EXPECT_TRUE(BaseLook()->activeSelf());
-    EXPECT_EQ(GameCenterServices::instance->posted.size(), 1u);
+    EXPECT_EQ(Unlocked(), std::vector<std::string>{"achievement_slide_upgrade"});
 }
 
 TEST_F(UpgradeTest, AfterCollectingTheLevelShowsTheActiveFormFromTheStart) {
@@ -220,7 +227,7 @@ TEST_F(UpgradeTest, SkillTwelveIsStoredButPostsNothing) {
     const float t0 = StartCeremony();
     RunTo(t0 + 12.2f);
     EXPECT_EQ(Game::Get()->GetIntegerForKey("sk_12"), 1);
-    EXPECT_TRUE(GameCenterServices::instance->posted.empty());
+    EXPECT_TRUE(Unlocked().empty());
     EXPECT_TRUE(touch->touchEnabled);
 }
 

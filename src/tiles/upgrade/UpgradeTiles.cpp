@@ -24,7 +24,6 @@
 #include "level/FieldPrefabs.h"
 #include "level/Layers.h"
 #include "level/TileKinds.h"
-#include "services/GameCenterServices.h"
 #include "tiles/upgrade/InactiveController.h"
 #include "tiles/upgrade/ScatteredPlayerController.h"
 #include "tiles/upgrade/UpgradeController.h"
@@ -237,9 +236,6 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
     up->anim = ceremony;
     up->playerMimic = mimic;
 
-    // The achievements go to the game service; bring the least one if the run has none yet.
-    if (!GameCenterServices::instance)
-        GameObject::Create("GameCenterServices")->AddComponent<GameCenterServices>();
     return tile;
 }
 
