@@ -71,9 +71,19 @@ void Tutorials(const LevelData& level) {
     }
 }
 
+// The restart button calls for attention with a ring that pulses round it (the button's own
+// scale belongs to its press).
 void RestartButtonAnimator() {
     GameObject* restart = GameObject::FindWithTag("RestartButton");
     if (!restart || restart->GetComponent<Animator>()) return;
+    const Vector2 size = RectTransform::Of(restart).sizeDelta;
+    GameObject* ring = menu::Element(&restart->transform(), "RestartHintRing", {0.5f, 0.5f},
+                                     {0, 0}, size * 1.25f);
+    ring->transform().SetSiblingIndex(0);  // behind the button's face
+    auto* img = ring->AddComponent<Image>();
+    img->color = {1.0f, 0.74f, 0.32f, 0};
+    img->cornerRadius = size.y * 0.625f;
+    img->raycastTarget = false;
     restart->AddComponent<Animator>()->SetRuntimeController("RestartButton");
 }
 

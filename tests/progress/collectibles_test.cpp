@@ -13,6 +13,7 @@
 #include "flow/Tutorial.h"
 #include "progress/HubParts.h"
 #include "progress/PersistanceControl.h"
+#include "platform/DesktopGameService.h"
 #include "services/GameCenterServices.h"
 
 using namespace zem;
@@ -25,11 +26,14 @@ using Collect = LevelFixture;
 Game* G() {
     return Game::Get();
 }
+// The progress the game service holds for an achievement (its answers come a few frames on).
+double Progress(std::string_view id) {
+    Engine::Get().RunFor(0.1f);
+    auto* service = dynamic_cast<DesktopGameService*>(&GameService::Get());
+    return service ? service->achievements().StateOf(std::string(id)).progress : 0;
+}
 bool Posted(std::string_view id) {
-    if (!GameCenterServices::instance) return false;
-    for (const auto& p : GameCenterServices::instance->posted)
-        if (p.id == id) return true;
-    return false;
+    return Progress(id) > 0;
 }
 std::unique_ptr<Game> OnDisk() {
     std::string error;
@@ -221,17 +225,16 @@ TEST_F(Collect, TheSecretIndicatorShowsOnlyInLevelsWithABuddy) {
 }
 
 TEST_F(Collect, WorldCompletionIsReportedInTheFirstLevelOfTheNextWorld) {
+    Load("stars 2 3\nboard\n F\n Aw\n S\nend\nat 0 1 world=1\n", 17);
+    EXPECT_FALSE(Posted(GPGSIds::achievement_beachhopper));
     Load("stars 2 3\nboard\n F\n Aw\n S\nend\nat 0 1 world=1\n", 16);
     EXPECT_TRUE(Posted(GPGSIds::achievement_beachhopper));
-    Load("stars 2 3\nboard\n F\n Aw\n S\nend\nat 0 1 world=1\n", 17);
-    EXPECT_EQ(GameCenterServices::instance->posted.size(), 1u);
 }
 
 TEST_F(Collect, ThePortalsSecretPlaceReportsItsPercentage) {
     Load("stars 2 3\nboard\n F\n Ar\n S\nend\nat 0 1 percent=40\n", 33);
     StepAndSettle(0, 1);
-    ASSERT_TRUE(Posted(GPGSIds::achievement_release_the_portals));
-    EXPECT_EQ(GameCenterServices::instance->posted.back().progress, 40);
+    EXPECT_EQ(Progress(GPGSIds::achievement_release_the_portals), 40);
 }
 
 TEST(CollectibleTokens, BadSettingsAreRefusedWithTheirPlace) {

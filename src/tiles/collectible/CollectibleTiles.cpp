@@ -116,7 +116,8 @@ bool CheckBuddy(const LevelData& level, const Cell&, std::string& reason) {
 GameObject* BuildBuddy(BuiltBoard& board, const Cell& cell) {
     GameObject* field = PlainField(board, cell, "BuddyField");
     GameObject* buddy = GameObject::Create("Buddy");
-    buddy->transform().SetParent(board.board, false);
+    // Beside the board, not on it: it flies about and is no part of the ground.
+    if (Transform* level = board.board->parent()) buddy->transform().SetParent(level, false);
     buddy->transform().SetPosition(field->transform().position() +
                                    Vector3(0, Zem2_BuddyController::kHover, 0));
     // Approaching it: the volume reaches the fields next to it.
@@ -125,9 +126,10 @@ GameObject* BuildBuddy(BuiltBoard& board, const Cell& cell) {
     near->SetIsTrigger(true);
     near->SetRadius(1.3f);
 
-    // The body the pointer taps, on the character's layer, which the game's rays leave out.
+    // The body the pointer taps, on the effect layer: the game's own rays never look for it
+    // (the character's layer would stop lasers, which look for the character there).
     GameObject* body = GameObject::Create("BuddyBody");
-    body->SetLayer(kLayerPlayer);
+    body->SetLayer(kLayerEffect);
     body->transform().SetParent(&buddy->transform(), false);
     body->transform().SetLocalPosition({0, 0.45f, 0});
     body->AddComponent<SphereCollider>()->SetRadius(0.42f);
