@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "flow/MenuPieces.h"
 #include "frontend/DefaultTrigger.h"
 #include "frontend/HardcoreTrigger.h"
 #include "frontend/HardcoreUI.h"
@@ -27,13 +28,12 @@
 #include "modes/Utility.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
-#include "scenes/MenuPieces.h"
 
 namespace zem::scenes {
 
 namespace {
 
-using namespace menu;
+using namespace zem::menu;
 
 // The board stands 0.1 lower than a level's, so the character's holder stands at y = 0.9.
 constexpr float kBoardHeight = -0.1f;
