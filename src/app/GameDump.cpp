@@ -1,5 +1,6 @@
 #include "app/GameDump.h"
 
+#include "app/ServicesDump.h"
 #include "app/StateDump.h"
 #include "board/ActionManager.h"
 #include "board/Cube.h"
@@ -124,6 +125,7 @@ void AddGameDumpSections() {
     AddDumpSection("objects", WriteObjects);
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
+    AddServicesDumpSection();
     AddMenuDumpSections();
     // What the on-screen notice shows now ("" if nothing).
     AddDumpSection("notice", [](JsonWriter& j) { j.Value(ScreenNotice::current()); });

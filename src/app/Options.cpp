@@ -39,6 +39,8 @@ std::string HelpText() {
   --seed N               seed the random source
   --data-dir DIR         where the save file, preferences and log live
   --cloud-dir DIR        the cloud folder (default: <data-dir>/cloud)
+  --offline              the game service is out of reach: sign-in, achievements and the
+                         cloud saved game fail
   --dump FILE.json       write the game state as JSON when the run ends
   --screenshot FILE.png  write a screenshot when the run ends (not headless)
   --screenshot-scale N   1 or 2: screenshot at the screen size or twice it
@@ -81,6 +83,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.vsync = false;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--peer-workload") {

@@ -148,6 +148,15 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
                 if (hooks.tap) hooks.tap(name);
             });
             out.WaitFrames(1);
+        } else if (cmd == "service") {
+            if (!args(1) ||
+                (w[1] != "cloud-save" && w[1] != "cloud-load" && w[1] != "achievements"))
+                return fail("service takes cloud-save, cloud-load or achievements");
+            std::string request = w[1];
+            out.Call([hooks, request] {
+                if (hooks.service) hooks.service(request);
+            });
+            out.WaitFrames(1);
         } else if (cmd == "dump" || cmd == "screenshot") {
             if (!args(1)) return fail(cmd + " takes FILE");
             std::string f = w[1];

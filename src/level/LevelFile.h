@@ -36,7 +36,8 @@ struct Cell {
     int x = 0, z = 0;   // grid position (x right, z up in the file's top view)
     std::string token;  // as written
     int line = 0, column = 0;
-    std::map<std::string, std::string> params;  // from "at X Z key=value …" lines
+    std::map<std::string, std::string> params;           // from "at X Z key=value …" lines
+    std::map<std::string, std::pair<int, int>> paramAt;  // line and column of each setting
 
     // The setting `key`, or nullptr / `fallback` when the file gives none.
     const std::string* Param(const std::string& key) const;
@@ -44,7 +45,17 @@ struct Cell {
     // The yes/no setting `key` (see ParseYesNo), or `fallback` when the file gives none or the
     // text is neither.
     bool YesNoOr(const std::string& key, bool fallback) const;
+    // Numbers for builders, after the level's check has passed: the setting as ParseWhole /
+    // ParseNumber reads it, or `fallback` when the file gives none (or it does not read).
+    int WholeOr(const std::string& key, int fallback) const;
+    float NumberOr(const std::string& key, float fallback) const;
 };
+
+// Checks for tiles' settings: true if the file gives no `key` or a value in min..max; else false
+// with a reason that begins with the key (the loader then points at that setting).
+bool CheckWhole(const Cell& cell, const std::string& key, int min, int max, std::string& reason);
+bool CheckNumber(const Cell& cell, const std::string& key, float min, float max,
+                 std::string& reason);
 
 // Setting values, for tiles reading their `at` settings: the whole text must be the value.
 bool ParseWhole(const std::string& text, int& out);
@@ -56,6 +67,16 @@ struct LevelCamera {
     float pitch = 40.0f;  // degrees down from the horizon
     float distance = 24.0f;
     float size = 6.0f;  // orthographic half height in world units
+};
+
+// A camera trigger volume ("camtrigger" lines): entering the cells x..x+width-1, z..z+depth-1
+// switches what the camera frames.
+struct LevelCamTrigger {
+    int x = 0, z = 0;
+    int width = 1, depth = 1;
+    bool followTrigger = false;  // true: frame the character and the target; false: the character
+    int targetX = 0, targetZ = 0;
+    int line = 0;
 };
 
 struct LevelData {
@@ -72,6 +93,7 @@ struct LevelData {
     LevelCamera camera;
     int width = 0, depth = 0;  // board size in cells
     std::vector<Cell> cells;   // every non-void cell, in reading order
+    std::vector<LevelCamTrigger> camTriggers;
     // Where each cell and each token stands, so that lookups never scan the board. The loader
     // builds it; code that edits `cells` calls Reindex() afterwards.
     std::vector<int> cellIndex;                  // x + z * width -> index into `cells`, -1 for void

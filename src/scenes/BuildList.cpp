@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "scenes/ServicesPrefab.h"
 
 namespace zem::scenes {
 namespace {
@@ -42,6 +43,7 @@ void InstallBuildList() {
     for (const std::string& n : names) {
         // Looked up when the scene loads, so builders registered later still count.
         entries.push_back({n, [n] {
+                               MakeServices();
                                auto& b = Builders();
                                if (auto it = b.find(n); it != b.end() && it->second) it->second();
                            }});

@@ -3,6 +3,7 @@
 #include "board/CameraControl.h"
 #include "board/CameraFraming.h"
 #include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcessVolume.h"
 #include "modes/Utility.h"
@@ -64,6 +65,35 @@ GameObject* MakeCameraRig(const LevelData& level, Vector3 startPos, Transform* f
     auto* pp = cam->AddComponent<PostProcessVolume>();
     pp->SetEnabled(false);
     return rig;
+}
+
+void MakeCameraTriggers(const LevelData& level,
+                        const std::map<std::pair<int, int>, GameObject*>& fields, GameObject* rig) {
+    auto* follow = rig ? rig->GetComponent<ZemSmoothFollow>() : nullptr;
+    for (const LevelCamTrigger& t : level.camTriggers) {
+        GameObject* go = GameObject::Create("CamTrigger");
+        go->SetLayer(kLayerTrigger);
+        // At the character's height over the cells it covers.
+        go->transform().SetPosition({t.x + (t.width - 1) * 0.5f, 1.0f, t.z + (t.depth - 1) * 0.5f});
+        auto* volume = go->AddComponent<BoxCollider>();
+        volume->SetIsTrigger(true);
+        volume->SetSize({t.width - 0.2f, 0.8f, t.depth - 0.2f});
+        auto* trigger = go->AddComponent<CamTrigger>();
+        trigger->followCam = follow;
+        trigger->mode = t.followTrigger ? CamTrigger::TriggerMode::FOLLOW_TRIGGER
+                                        : CamTrigger::TriggerMode::FOLLOW_PLAYER;
+        if (!t.followTrigger) continue;
+        // The target is the field there, or a marker where the board has none.
+        auto it = fields.find({t.targetX, t.targetZ});
+        if (it != fields.end()) {
+            trigger->followTarget = &it->second->transform();
+        } else {
+            GameObject* mark = GameObject::Create("CamTriggerTarget");
+            mark->transform().SetPosition(
+                {static_cast<float>(t.targetX), 0, static_cast<float>(t.targetZ)});
+            trigger->followTarget = &mark->transform();
+        }
+    }
 }
 
 }  // namespace zem::scenes

@@ -12,6 +12,7 @@
 #include "level/TileKinds.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
+#include "scenes/ServicesPrefab.h"
 
 namespace zem::scenes {
 
@@ -66,8 +67,9 @@ void BuildLevel(const LevelData& level) {
     MakePlayer(&root->transform(), startPos, level.instantSpawn);
     const Cell& final = level.final();
     auto finalIt = built.fields.find({final.x, final.z});
-    MakeCameraRig(level, startPos,
-                  finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
+    GameObject* rig = MakeCameraRig(
+        level, startPos, finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
+    MakeCameraTriggers(level, built.fields, rig);
     MakeLevelInterface(level);
     MakeLevelManagers(level);
 }
@@ -124,6 +126,7 @@ std::function<void()> FileBuilder(const std::string& path, LevelData first) {
                 Log::Write("Level refused: " + err.ToString() + "; playing it as it was");
         }
         *fresh = false;
+        MakeServices();  // a file played by path may be the run's first scene
         BuildLevel(*last);
     };
 }

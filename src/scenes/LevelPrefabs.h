@@ -3,6 +3,9 @@
 // builder wires them together.
 #pragma once
 
+#include <map>
+#include <utility>
+
 #include "board/CameraFraming.h"
 #include "engine/core/Core.h"
 #include "level/FieldPrefabs.h"
@@ -17,6 +20,9 @@ GameObject* MakePlayer(Transform* levelRoot, Vector3 containerPos, bool instantS
 // The camera rig (follow, framing, animator) with the main camera (fly-in, shake), framing the
 // board for the character at `startPos` and the final field.
 GameObject* MakeCameraRig(const LevelData& level, Vector3 startPos, Transform* finalField);
+// The level's camera triggers, switching what the rig's follow frames.
+void MakeCameraTriggers(const LevelData& level,
+                        const std::map<std::pair<int, int>, GameObject*>& fields, GameObject* rig);
 
 // The in-level interface: the level menu with its buttons, the step counter, the level label,
 // the finished panel and the fade overlay.

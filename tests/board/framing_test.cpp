@@ -237,3 +237,32 @@ TEST_F(FramingTest, AResizeReframesTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(FramingTest, CameraTriggersFromTheLevelFileSwitchWhatTheFollowFrames) {
+    // A board too large for one view on portrait: the camera follows the character alone until
+    // the trigger at 1,0 makes it frame the far corner as well; the one at 3,0 lets go again.
+    std::string text = SquareBoard(15);
+    text += "camtrigger 1 0 mode=trigger target=14,14\ncamtrigger 3 0 mode=player\n";
+    Build(text, 9, 1080, 1920);
+    ASSERT_EQ(framingRig->mode(), CameraFraming::Mode::AroundPlayer);
+    auto* follow = GameObject::Find("CameraRig")->GetComponent<ZemSmoothFollow>();
+    WaitForInput();
+    EXPECT_FALSE(follow->secondTarget);
+    const Vector3 corner{14, 0, 14};
+    const float before =
+        (camera->WorldToViewportPoint(corner) - Vector3{0.5f, 0.5f, 0}).magnitude();
+
+    StepAndSettle(1, 0);
+    ASSERT_TRUE(follow->secondTarget);
+    EXPECT_EQ(follow->secondTarget->position(), corner);
+    Run(3.0f);
+    const Vector3 v = camera->WorldToViewportPoint(corner);
+    const float after = Vector2(v.x - 0.5f, v.y - 0.5f).magnitude();
+    EXPECT_LT(after, before * 0.6f) << "the camera should turn towards the corner";
+
+    StepAndSettle(1, 0);
+    StepAndSettle(1, 0);
+    EXPECT_FALSE(follow->secondTarget);
+}
+}  // namespace

@@ -13,7 +13,7 @@ GameObject* BurnTarget(Collider* other) {
     GameObject* go = other->gameObject();
     if (!go->CompareTag("Player")) return nullptr;
     auto* touch = go->GetComponent<TouchControl>();
-    if (touch && touch->_godMode) return nullptr;
+    if (touch && (touch->_godMode || touch->blocked)) return nullptr;  // blocked: burning already
     Transform* container = go->transform().parent();
     return container ? container->gameObject() : go;
 }
@@ -24,6 +24,12 @@ Coroutine BurnAndRevive(Handle<GameObject> player, Handle<AudioSource> burnSourc
         player ? player->GetComponentInChildren<TouchControl>(true) : nullptr;
     Handle<PlayerAnimationController> pac =
         player ? player->GetComponentInChildren<PlayerAnimationController>(true) : nullptr;
+    // One burn at a time: a second beam or wall touching the character in the same moment
+    // would otherwise take back a second step as well.
+    if (touch && touch->blocked) {
+        if (done) done();
+        co_return;
+    }
     if (touch) touch->blocked = true;
     if (pac) pac->PlayDeathEmitter();
     if (burnSource && burnClip) burnSource->PlayOneShot(burnClip);

@@ -404,10 +404,14 @@ bool SweepBurns(const std::vector<GridPos>& walls, const Cell& turret, float ran
 }
 
 // The turrets turn with every counted step, so their pose is the step count modulo the time
-// they take to come round. A turret starts its turn once the character's step is done: the
-// beam rests where it was while the character rolls from field to field, and then sweeps over
-// the field it has come to. A character a tile puts somewhere, or that glides past, meets the
-// beams at rest.
+// they take to come round. The character is at its new field as the step begins (the roll is
+// only drawn) and the turret's turn starts at that moment, so the beam sweeps over the field
+// arrived at. A turret whose turn outlasts a step (input is back kStepTakes after a step began)
+// may still be turning when the next step begins, from a pose that lags behind by as much as
+// a quick player makes it: a beam that could burn there only then is not played. A character a
+// tile carries on, or that glides past, meets the beams at rest.
+constexpr float kStepTakes = 0.3f;  // the roll's landing check (player/Roll.clip, CheckField)
+
 SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
     const std::vector<int>& turrets = w.level->CellsWith("RL");
     // The turrets' settings, read once per level (per thread).
@@ -437,15 +441,18 @@ SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
             continue;
         }
         const double from = to - s.step;
-        // On the way, at the pose of the step before.
-        for (int k = 1; k < 4; ++k) {
-            const float t = k / 4.0f;
-            if (SweepBurns(walls, c, s.range, from, from,
-                           float(sight.fromX) + (px - sight.fromX) * t,
-                           float(sight.fromZ) + (pz - sight.fromZ) * t))
-                return SolverOutcome::Refuse;
-        }
         if (SweepBurns(walls, c, s.range, from, to, px, pz)) return SolverOutcome::Refuse;
+        // Steps ever quicker than a slow turret leave it lagging by step * (1 / f - 1) at most,
+        // f being the share of its turn a step lasts.
+        const double f = std::min(1.0, double(kStepTakes) / s.duration);
+        if (f < 1.0 && w.steps > 1 &&
+            SweepBurns(walls, c, s.range, to - s.step / f, from, px, pz)) {
+            w.unmodelled = "the turret at " + std::to_string(c.x) + "," + std::to_string(c.z) +
+                           " (turning for " + c.ParamOr("duration") + " s) may still sweep over " +
+                           std::to_string(w.x) + "," + std::to_string(w.z) +
+                           " as the step begins, if the player is quick";
+            return SolverOutcome::Unmodelled;
+        }
     }
     return SolverOutcome::Stay;
 }
@@ -602,6 +609,7 @@ void RegisterLaserTiles() {
     // Stepping into a wall burns: the character is taken back a step; nothing gained.
     wall.land = [](SolverWorld&, int, int) { return SolverOutcome::Refuse; };
     wall.stepsStayLocal = true;
+    wall.burnsOnEntry = true;
     RegisterTileKind(wall);
 }
 
