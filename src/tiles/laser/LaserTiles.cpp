@@ -368,6 +368,25 @@ bool BeamBurns(const std::vector<GridPos>& walls, const Cell& turret, float rang
     return true;
 }
 
+// A turret or barrier post stands where the file puts it until a destroyer takes it away.
+bool StillThere(const SolverWorld& w, const Cell& c) {
+    const std::string* now = w.CellAt(c.x, c.z);
+    return now && *now == c.token;
+}
+
+// Beams are laid out from where the file puts their turrets and posts; one that a tile has
+// carried elsewhere (a switcher, a magnet) the solver does not play.
+SolverOutcome Carried(SolverWorld& w, const char* token) {
+    for (const auto& ch : w.cells.changes()) {
+        if (!ch.token || *ch.token != token) continue;
+        if (const Cell* c = w.level->CellAt(ch.x, ch.z); c && c->token == token) continue;
+        w.unmodelled = std::string("the '") + token + "' carried to " + std::to_string(ch.x) + "," +
+                       std::to_string(ch.z);
+        return SolverOutcome::Unmodelled;
+    }
+    return SolverOutcome::Stay;
+}
+
 // Does the beam, turning from `a` to `b` degrees (either way round; a == b for a beam at rest),
 // burn the character standing at (px, pz) at some moment? Only the angles at which the beam
 // meets the character's square can: those are found first, and the beam is followed through
@@ -430,10 +449,12 @@ SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
         cachedFor = w.level->indexId;
     }
     w.state["laser"] = std::to_string(w.steps % period);
+    if (const SolverOutcome moved = Carried(w, "RL"); moved != SolverOutcome::Stay) return moved;
     const std::vector<GridPos> walls = w.cells.Find("W");
     const float px = float(w.x), pz = float(w.z);
     for (size_t n = 0; n < turrets.size(); ++n) {
         const Cell& c = w.level->cells[size_t(turrets[n])];
+        if (!StillThere(w, c)) continue;  // shot or knocked out, with its beam
         const TurretSettings& s = settings[n];
         const double to = s.angle + double(s.step) * w.steps;
         if (sight.motion != SolverSight::Stepped) {
@@ -476,8 +497,10 @@ SolverOutcome WatchBarriers(SolverWorld& w, const SolverSight&) {
         for (int i : barriers) settings.push_back(BarrierOf(w.level->cells[size_t(i)]));
         cachedFor = w.level->indexId;
     }
+    if (const SolverOutcome moved = Carried(w, "LB"); moved != SolverOutcome::Stay) return moved;
     for (size_t n = 0; n < barriers.size(); ++n) {
         const Cell& c = w.level->cells[size_t(barriers[n])];
+        if (!StillThere(w, c)) continue;  // shot or knocked out, with its beam
         const BarrierSettings& s = settings[n];
         if (!s.active) continue;
         const int maxCells = int(std::ceil(s.range)) + 1;
