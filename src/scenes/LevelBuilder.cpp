@@ -64,7 +64,7 @@ void BuildLevel(const LevelData& level) {
     startPoint->transform().SetPosition(startPos);
     startPoint->AddComponent<StartPointControl>();
 
-    MakePlayer(&root->transform(), startPos, level.instantSpawn);
+    GameObject* player = MakePlayer(&root->transform(), startPos, level.instantSpawn);
     const Cell& final = level.final();
     auto finalIt = built.fields.find({final.x, final.z});
     GameObject* rig = MakeCameraRig(
@@ -72,6 +72,7 @@ void BuildLevel(const LevelData& level) {
     MakeCameraTriggers(level, built.fields, rig);
     MakeLevelInterface(level);
     MakeLevelManagers(level);
+    MakeLevelExtras(level, player);
 }
 
 void RegisterLevelScenes() {
