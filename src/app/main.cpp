@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     scenes::RegisterLevelScenes();
     scenes::RegisterEngineShowcase();
     scenes::RegisterHubScene();
+    scenes::RegisterClassicListScene();
     app::AddGameDumpSections();
 
     InputScript script;
