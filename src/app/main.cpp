@@ -27,6 +27,7 @@
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
+#include "scenes/StartScene.h"
 
 using namespace zem;
 
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     scenes::RegisterEngineShowcase();
     scenes::RegisterHubScene();
     scenes::RegisterClassicListScene();
+    scenes::RegisterStartScene();
     app::AddGameDumpSections();
 
     InputScript script;
