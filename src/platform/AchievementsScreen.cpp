@@ -377,6 +377,10 @@ void AchievementsScreen::HandleInput() {
         s->Scroll(rows);  // dragging up shows the rows further down
     }
     if (Input::GetMouseButtonUp(0)) s->dragging_ = false;
+    // The wheel: a row per notch, away from the player shows the rows above.
+    if (const float wheel = Input::mouseScrollDelta().y; wheel != 0)
+        s->Scroll(wheel > 0 ? -static_cast<int>(std::ceil(wheel))
+                            : static_cast<int>(std::ceil(-wheel)));
 
     if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Backspace)) {
         s->Close();
@@ -384,6 +388,14 @@ void AchievementsScreen::HandleInput() {
         s->Select(s->selected_ >= n ? n - 1 : s->selected_ - 1);
     } else if (Input::GetKeyDown(KeyCode::Down) || Input::GetKeyDown(KeyCode::S)) {
         s->Select(std::min(s->selected_ + 1, n - 1));
+    } else if (Input::GetKeyDown(KeyCode::PageUp)) {
+        s->Select(std::max(0, std::min(s->selected_, n - 1) - s->visible_));
+    } else if (Input::GetKeyDown(KeyCode::PageDown)) {
+        s->Select(std::min(n - 1, s->selected_ + s->visible_));
+    } else if (Input::GetKeyDown(KeyCode::Home)) {
+        s->Select(0);
+    } else if (Input::GetKeyDown(KeyCode::End)) {
+        s->Select(n - 1);
     } else if (Input::GetKeyDown(KeyCode::Tab)) {
         s->Select(s->selected_ >= n ? s->first_ : n);
     } else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
