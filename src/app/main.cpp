@@ -27,6 +27,7 @@
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
+#include "scenes/StartScene.h"
 
 using namespace zem;
 
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     scenes::RegisterLevelScenes();
     scenes::RegisterEngineShowcase();
     scenes::RegisterHubScene();
+    scenes::RegisterStartScene();
     app::AddGameDumpSections();
 
     InputScript script;

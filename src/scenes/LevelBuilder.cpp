@@ -1,5 +1,6 @@
 #include "scenes/LevelBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "engine/core/Core.h"
 #include "engine/io/Paths.h"
 #include "level/TileKinds.h"
+#include "modes/PermaDeathManager.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
@@ -64,7 +66,7 @@ void BuildLevel(const LevelData& level) {
     startPoint->transform().SetPosition(startPos);
     startPoint->AddComponent<StartPointControl>();
 
-    MakePlayer(&root->transform(), startPos, level.instantSpawn);
+    GameObject* player = MakePlayer(&root->transform(), startPos, level.instantSpawn);
     const Cell& final = level.final();
     auto finalIt = built.fields.find({final.x, final.z});
     GameObject* rig = MakeCameraRig(
@@ -72,12 +74,18 @@ void BuildLevel(const LevelData& level) {
     MakeCameraTriggers(level, built.fields, rig);
     MakeLevelInterface(level);
     MakeLevelManagers(level);
+    MakeLevelExtras(level, player);
 }
 
 void RegisterLevelScenes() {
     std::vector<int> shipped;
     for (int i = kFirstLevel; i <= kLastLevel; ++i)
         if (std::filesystem::exists(LevelFilePath(i))) shipped.push_back(i);
+    // Challenge runs draw only levels that exist: a number without a file plays another level
+    // in its place, which the run would never count as cleared.
+    PermaDeathManager::levelAvailable = [shipped](int i) {
+        return std::find(shipped.begin(), shipped.end(), i) != shipped.end();
+    };
     for (int i = kFirstLevel; i <= kLastLevel; ++i) {
         const std::string path = LevelFilePath(i);
         if (!std::filesystem::exists(path)) {

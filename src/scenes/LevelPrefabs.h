@@ -30,6 +30,10 @@ GameObject* MakeLevelInterface(const LevelData& level);
 // What that interface covers on a screen of this size (the board's framing keeps clear of it).
 CameraFraming::Insets LevelInterfaceInsets(int width, int height);
 
+// The secret indicator, the level's tutorials, the restart button's animator and the choice of
+// start fields opened by keys (LevelExtras.cpp).
+void MakeLevelExtras(const LevelData& level, GameObject* player);
+
 // Step history, snapshot undo, effect pool, post-processing pulse, star limits, light, and the
 // survivors (sound manager, level-condition manager) when none exists yet.
 void MakeLevelManagers(const LevelData& level);

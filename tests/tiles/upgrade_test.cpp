@@ -293,3 +293,38 @@ TEST(UpgradeLevelFile, SkillsAreCheckedWhenTheFileIsRead) {
         EXPECT_EQ(err.line > 0, true) << text;
     }
 }
+
+// Leaving before the skill is taken (restart or back, at any moment) switches the shrine off
+// as its scene goes: nothing it would start then runs, on freed objects or at all, and the
+// next visit goes the same way.
+TEST_F(UpgradeTest, LeavingBeforeTheSkillIsTakenStartsNothingOnTheWayOut) {
+    AudioEngine::SetRecording(true);
+    const struct {
+        const char* how;
+        bool restart;
+        float after;  // seconds after the character arrived
+    } cases[] = {{"restart at once", true, 0.0f},
+                 {"restart mid-warm-up", true, 0.4f},
+                 {"back after the warm-up", false, 1.5f}};
+    for (const auto& c : cases) {
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE(std::string(c.how) + ", visit " + std::to_string(visit));
+            Load(UpgradeLevel(2));
+            ASSERT_NE(GameObject::FindObjectOfType<UpgradePortalController>(), nullptr);
+            ASSERT_NE(MenuControl::instance, nullptr);
+            Engine::Get().RunFor(c.after);
+            AudioEngine::ClearRecorded();
+            if (c.restart)
+                MenuControl::instance->levelRestart();
+            else
+                MenuControl::instance->ShowLevelSelect();
+            const int before = Engine::Get().activeScene().handle;
+            ASSERT_TRUE(
+                RunUntil([&] { return Engine::Get().activeScene().handle != before; }, 3.0f));
+            EXPECT_EQ(GameObject::FindObjectOfType<UpgradePortalController>(), nullptr);
+            Engine::Get().RunFor(2.0f);  // past both sounds' delays
+            EXPECT_FALSE(Played("upgrade_portal_a"));
+            EXPECT_FALSE(Played("upgrade_portal_b"));
+        }
+    }
+}
