@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     scenes::RegisterLevelScenes();
     scenes::RegisterEngineShowcase();
     scenes::RegisterHubScene();
+    scenes::RegisterClassicListScene();
     scenes::RegisterStartScene();
     app::AddGameDumpSections();
 
