@@ -5,10 +5,29 @@ function(zem_module name)
   target_link_libraries(${name} PUBLIC zem_options ${M_DEPS})
 endfunction()
 
+# Every test runs with TMPDIR pointing into the build tree; after the suite a check finds the
+# folder empty, or names what some test left behind.
+set(ZEM_TEST_TMPDIR "${CMAKE_BINARY_DIR}/test-tmp")
+
 # zem_test(NAME SOURCES... [DEPS libs...]) — a GoogleTest executable registered with CTest.
 function(zem_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zem_options ${T_DEPS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  set(props ENVIRONMENT "TMPDIR=${ZEM_TEST_TMPDIR}" FIXTURES_REQUIRED zem_tmp)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# Call at the end of a test folder that registers tests with add_test (program runs): they get
+# the same temporary folder and the check after the suite.
+function(zem_plain_tests_environment)
+  get_property(plain DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" PROPERTY TESTS)
+  if(plain)
+    set_tests_properties(${plain} PROPERTIES ENVIRONMENT "TMPDIR=${ZEM_TEST_TMPDIR}"
+                         FIXTURES_REQUIRED zem_tmp)
+  endif()
 endfunction()

@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+
+#include "engine/core/Utf8.h"
 
 namespace zem::app {
 namespace {
@@ -9,14 +13,17 @@ bool ParseInt(const std::string& s, long long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+// A finite number written out in full; "nan", "inf" and what overflows a float are not.
 bool ParseFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
+    float v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+// The value as quoted back in a message.
+std::string Quoted(const std::string& v) {
+    return "'" + Excerpt(v) + "'";
 }
 }  // namespace
 
@@ -34,6 +41,8 @@ std::string HelpText() {
   --seed N               seed the random source
   --data-dir DIR         where the save file, preferences and log live
   --cloud-dir DIR        the cloud folder (default: <data-dir>/cloud)
+  --offline              the game service is out of reach: sign-in, achievements and the
+                         cloud saved game fail
   --dump FILE.json       write the game state as JSON when the run ends
   --screenshot FILE.png  write a screenshot when the run ends (not headless)
   --screenshot-scale N   1 or 2: screenshot at the screen size or twice it
@@ -76,35 +85,38 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.vsync = false;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--peer-workload") {
             o.peerWorkload = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, n) || n < 0) {
-                error = "--frames needs a whole number >= 0, not '" + v + "'";
+            if (!ParseInt(v, n) || n < 0 || n > INT_MAX) {
+                error = "--frames needs a whole number from 0 to " + std::to_string(INT_MAX) +
+                        ", not " + Quoted(v);
                 return std::nullopt;
             }
             o.frames = static_cast<int>(n);
         } else if (a == "--frame-time") {
             if (!value(v)) return std::nullopt;
             if (!ParseFloat(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
-                error = "--frame-time needs seconds in (0, 1], not '" + v + "'";
+                error = "--frame-time needs seconds in (0, 1], not " + Quoted(v);
                 return std::nullopt;
             }
             o.fixedFrameTime = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 0) {
-                error = "--seed needs a whole number >= 0, not '" + v + "'";
+                error = "--seed needs a whole number >= 0, not " + Quoted(v);
                 return std::nullopt;
             }
             o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--screenshot-scale") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || (n != 1 && n != 2)) {
-                error = "--screenshot-scale is 1 or 2, not '" + v + "'";
+                error = "--screenshot-scale is 1 or 2, not " + Quoted(v);
                 return std::nullopt;
             }
             o.screenshotScale = static_cast<int>(n);
@@ -114,7 +126,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             long long w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
                 !ParseInt(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
-                error = "--window needs WIDTHxHEIGHT (64..16384), not '" + v + "'";
+                error = "--window needs WIDTHxHEIGHT (64..16384), not " + Quoted(v);
                 return std::nullopt;
             }
             o.windowWidth = static_cast<int>(w);
@@ -139,7 +151,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--write-save") {
             if (!value(o.writeSave)) return std::nullopt;
         } else {
-            error = "unknown option '" + a + "' (see --help)";
+            error = "unknown option " + Quoted(a) + " (see --help)";
             return std::nullopt;
         }
     }

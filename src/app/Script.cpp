@@ -1,17 +1,23 @@
 #include "app/Script.h"
 
-#include <fstream>
+#include <cmath>
 #include <sstream>
+
+#include "engine/core/Utf8.h"
+#include "engine/io/Files.h"
 
 namespace zem::app {
 namespace {
 constexpr float kDiag = 0.70710678f;
 
+// Scripts are small; a larger file is not one.
+constexpr size_t kMaxScriptBytes = 1u << 20;
+
 bool ToFloat(const std::string& s, float& out) {
     std::istringstream in(s);
     in.imbue(std::locale::classic());
     in >> out;
-    return in && in.peek() == std::char_traits<char>::eof();
+    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
 }
 }  // namespace
 
@@ -101,22 +107,62 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
             if (!args(0)) return fail("release takes nothing");
             out.Release().WaitFrames(1);
         } else if (cmd == "key") {
-            KeyCode k;
-            if (!args(1)) return fail("key takes back, undo or restart");
-            if (w[1] == "back")
-                k = KeyCode::Escape;
-            else if (w[1] == "undo")
-                k = KeyCode::Backspace;
-            else if (w[1] == "restart")
-                k = KeyCode::R;
-            else
-                return fail("key takes back, undo or restart");
+            struct Named {
+                const char* name;
+                KeyCode key;
+            };
+            static const Named kKeys[] = {
+                {"back", KeyCode::Escape},
+                {"undo", KeyCode::Backspace},
+                {"restart", KeyCode::R},
+                {"left", KeyCode::Left},
+                {"right", KeyCode::Right},
+                {"up", KeyCode::Up},
+                {"down", KeyCode::Down},
+                {"pageup", KeyCode::PageUp},
+                {"pagedown", KeyCode::PageDown},
+                {"home", KeyCode::Home},
+                {"end", KeyCode::End},
+                {"tab", KeyCode::Tab},
+                {"enter", KeyCode::Return},
+                {"space", KeyCode::Space},
+                {"hint", KeyCode::H},
+            };
+            const char* kUsage =
+                "key takes back, undo, restart, left, right, up, down, pageup, pagedown, home, "
+                "end, tab, shift-tab, enter, space or hint";
+            if (!args(1)) return fail(kUsage);
+            if (w[1] == "shift-tab") {
+                out.KeyDown(KeyCode::LeftShift).WaitFrames(1);
+                out.Key(KeyCode::Tab).WaitFrames(1);
+                out.KeyUp(KeyCode::LeftShift).WaitFrames(1);
+                continue;
+            }
+            KeyCode k = KeyCode::None;
+            for (const Named& n : kKeys)
+                if (w[1] == n.name) k = n.key;
+            if (k == KeyCode::None) return fail(kUsage);
             out.Key(k).WaitFrames(1);
+        } else if (cmd == "scroll") {
+            // Mouse wheel notches: positive away from the user (up), negative towards.
+            if (!args(1) || !ToFloat(w[1], a)) return fail("scroll takes NOTCHES");
+            const float notches = a;
+            out.Call([notches] { Input::FeedScroll({0, notches}); });
+            out.WaitFrames(1);
         } else if (cmd == "tap") {
             if (!args(1)) return fail("tap takes a button's object name");
             std::string name = w[1];
             out.Call([hooks, name] {
                 if (hooks.tap) hooks.tap(name);
+            });
+            out.WaitFrames(1);
+        } else if (cmd == "service") {
+            if (!args(1) ||
+                (w[1] != "cloud-save" && w[1] != "cloud-load" && w[1] != "achievements"))
+                return fail("service takes cloud-save, cloud-load or achievements");
+            std::string request = w[1];
+            out.Call([hooks, request] {
+                if (hooks.service) hooks.service(request);
             });
             out.WaitFrames(1);
         } else if (cmd == "dump" || cmd == "screenshot") {
@@ -127,7 +173,7 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
                 if (hook) hook(f);
             });
         } else {
-            return fail("unknown command '" + cmd + "'");
+            return fail("unknown command '" + Excerpt(cmd) + "'");
         }
     }
     return true;
@@ -135,14 +181,13 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
 
 bool LoadScript(const std::string& path, const ScriptHooks& hooks, InputScript& out,
                 std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open the script";
+    std::string why;
+    auto text = Files::ReadAllText(path, &why, kMaxScriptBytes);
+    if (!text) {
+        error = "--script: " + why;
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return ParseScript(s.str(), path, hooks, out, error);
+    return ParseScript(*text, path, hooks, out, error);
 }
 
 }  // namespace zem::app

@@ -1,5 +1,7 @@
 // zem: the game, and its headless form for tests, tools and bug reports.
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -12,22 +14,27 @@
 #include "app/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "platform/GameService.h"
+#include "platform/Links.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/SaveTool.h"
 #include "scenes/BuildList.h"
 #include "scenes/EngineShowcase.h"
+#include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
+#include "scenes/StartScene.h"
 
 using namespace zem;
 
 namespace {
 
-// Until the world map exists the game starts in the first level and plays on from there.
-constexpr int kDefaultStartScene = 1;
+// Until the splash screen exists the game starts on the world map.
+constexpr const char* kDefaultStartScene = "Zem2_LevelSelect";
 
 // A scene argument is a build index, a scene name, or a level file.
 bool StartScene(const std::string& scene) {
@@ -43,9 +50,12 @@ bool StartScene(const std::string& scene) {
     }
     const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
     if (numeric) {
-        const int idx = std::stoi(scene);
-        if (e.SceneNameOf(idx).empty()) {
-            std::fprintf(stderr, "zem: no scene with build index %s\n", scene.c_str());
+        // Any number of digits: what does not fit is no build index either.
+        int idx = -1;
+        auto [p, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), idx);
+        if (ec != std::errc() || p != scene.data() + scene.size() || e.SceneNameOf(idx).empty()) {
+            std::fprintf(stderr, "zem: --scene: no scene with build index %s\n",
+                         Excerpt(scene).c_str());
             return false;
         }
         e.LoadSceneImmediate(idx);
@@ -63,7 +73,7 @@ bool StartScene(const std::string& scene) {
         }
         return true;
     }
-    std::fprintf(stderr, "zem: no scene named '%s'\n", scene.c_str());
+    std::fprintf(stderr, "zem: --scene: no scene named '%s'\n", Excerpt(scene).c_str());
     return false;
 }
 
@@ -89,6 +99,7 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     Paths::OpenLogFile();
     NativeCloudStorage::SetCloudDir(o.cloudDir.empty() ? Paths::DataDir() + "/cloud" : o.cloudDir);
+    GameService::SetOffline(o.offline);
 
     if (o.seed)
         Random::InitState(*o.seed);
@@ -104,12 +115,21 @@ int main(int argc, char** argv) {
         Application::SetSystemLanguage(lang);
     }
 
+    // Ctrl-C and kill quit in order, as a closed window does: the record keeps what the
+    // quit handlers store.
+    Application::InstallQuitSignals();
+
     // Headless runs never open a sound device; the null back end records what sounds.
     AudioEngine::Init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::OpenAL);
     Input::Install();
+    // Only the real program opens pages in the browser; scripted and headless runs log them.
+    Links::SetOpeningEnabled(!o.headless && o.script.empty());
     scenes::InstallBuildList();
     scenes::RegisterLevelScenes();
     scenes::RegisterEngineShowcase();
+    scenes::RegisterHubScene();
+    scenes::RegisterClassicListScene();
+    scenes::RegisterStartScene();
     app::AddGameDumpSections();
 
     InputScript script;
@@ -120,6 +140,7 @@ int main(int argc, char** argv) {
             if (!app::WriteDump(file, err)) Log::Write("zem: " + err);
         };
         hooks.tap = [](const std::string& name) { app::TapButton(name); };
+        hooks.service = [](const std::string& request) { app::ServiceRequest(request); };
         hooks.screenshot = [](const std::string& file) { app::TakeScreenshot(file, 1); };
         if (!app::LoadScript(o.script, hooks, script, error)) {
             std::fprintf(stderr, "zem: %s\n", error.c_str());
@@ -154,6 +175,8 @@ int main(int argc, char** argv) {
     if (!o.script.empty()) scriptDone = [&script] { return script.done(); };
     const int rc =
         o.headless ? app::RunHeadless(o, finish, scriptDone) : app::RunWindowed(o, finish);
+    if (int sig = Application::quitSignal())
+        Log::Write(std::string("zem: quit on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
     AudioEngine::Shutdown();
     return rc != 0 ? rc : status;
 }

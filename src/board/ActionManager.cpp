@@ -2,6 +2,7 @@
 
 #include "board/TouchControl.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/EventTrace.h"
 #include "scenery/PostProcessingController.h"
 
 namespace zem {
@@ -33,6 +34,7 @@ void ActionManager::AppendAction(std::unique_ptr<IAction> action) {
 void ActionManager::UndoAction() {
     if (_as && _undoSound) _as->PlayOneShot(_undoSound);
     if (historyStack.empty()) return;
+    EventTrace::Record("undo");
     if (PostProcessingController::instance) PostProcessingController::instance->EnablePP(0.4f);
     std::unique_ptr<IAction> entry = std::move(historyStack.back());
     historyStack.pop_back();

@@ -1,6 +1,7 @@
 #include "board/LevelEntryExit.h"
 
 #include "audio/MusicManagerControl.h"
+#include "board/LevelFlow.h"
 #include "board/TouchControl.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -9,8 +10,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "flow/MenuControl.h"
-#include "flow/StarConditionControl.h"
 #include "modes/GameModeManager.h"
 #include "modes/LevelGeneratorControl.h"
 #include "modes/PermaDeathManager.h"
@@ -52,6 +51,15 @@ void StartPointControl::Start() {
     g->startPlaytimeCurrentLevel = Time::time;
 }
 
+// Quitting after a move of a challenge level counts as failing it. The move itself already
+// stored its mark (so a run cut off without a quit still fails at the next visit of the stage);
+// ending the run here records its result at once.
+void StartPointControl::OnApplicationQuit() {
+    if (CurrentMode() != Mode::PERMADEATH) return;
+    PermaDeathManager* pd = PermaDeathManager::Get();
+    if (pd->moveDone) pd->ResetCurrentStage();
+}
+
 // ---------------------------------------------------------------- FinalCubeControl
 
 int FinalCubeControl::StarsFor(int m, int star3, int star2) {
@@ -89,12 +97,11 @@ bool FinalCubeControl::activate(GameObject* _player, Vector3) {
             g->flush();
         }
     }
-    auto* stars =
-        starConditionManager ? starConditionManager->GetComponent<StarConditionControl>() : nullptr;
+    auto* stars = starConditionManager ? starConditionManager->GetComponent<StarLimits>() : nullptr;
     if (!stars) return false;
     auto* touch = _player ? _player->GetComponent<TouchControl>() : nullptr;
     const int m = touch ? touch->movesDone : 0;
-    starsThisTry = StarsFor(m, stars->star3, stars->star2);
+    starsThisTry = StarsFor(m, stars->getStar3(), stars->getStar2());
     if (!numbered) return false;
     const std::string key = Game::Key(Game::STARS_FOR_LEVEL, i);
     if (g->GetIntegerForKey(key, 0) < starsThisTry) {
@@ -118,7 +125,7 @@ void FinalCubeControl::loadScene() {
     if (CurrentMode() == Mode::PERMADEATH) {
         PermaDeathManager::Get()->FinishedLevel(i);
         PermaDeathManager::Get()->SaveResult();
-        if (MenuControl::instance) MenuControl::instance->LoadNextLevelDirect();
+        if (LevelFlow::current) LevelFlow::current->LoadNextLevelDirect();
         return;
     }
     if (CurrentMode() != Mode::DEFAULT) return;
@@ -135,25 +142,27 @@ void FinalCubeControl::loadScene() {
         const std::string unlocked = Game::Key000(Game::LEVEL_UNLOCKED, n);
         g->SetBoolForKey(unlocked, true);
         Game::PushToCloud(unlocked, true);
-        g->flush();
     }
-    if (!MenuControl::instance) return;
+    // Written here in every case: a level that returns to the map has nothing later that
+    // would write its finish and stars.
+    g->flush();
+    if (!LevelFlow::current) return;
     if (_nextLevel < 0 && !NextLevelName.empty())
-        MenuControl::instance->FinishLevel(starsThisTry, moves, NextLevelName);
+        LevelFlow::current->FinishLevel(starsThisTry, moves, NextLevelName);
     else
-        MenuControl::instance->FinishLevel(starsThisTry, moves, n, returnToLevelSelect);
+        LevelFlow::current->FinishLevel(starsThisTry, moves, n, returnToLevelSelect);
 }
 
 // A level file played without a number records nothing; it goes where the file says, and
 // otherwise starts again, so that a designer can play it over and over.
 void FinalCubeControl::FinishUnnumbered(int moves) {
-    if (!MenuControl::instance) return;
+    if (!LevelFlow::current) return;
     if (_nextLevel > 0 || returnToLevelSelect)
-        MenuControl::instance->FinishLevel(starsThisTry, moves, _nextLevel, returnToLevelSelect);
+        LevelFlow::current->FinishLevel(starsThisTry, moves, _nextLevel, returnToLevelSelect);
     else if (!NextLevelName.empty())
-        MenuControl::instance->FinishLevel(starsThisTry, moves, NextLevelName);
+        LevelFlow::current->FinishLevel(starsThisTry, moves, NextLevelName);
     else
-        MenuControl::instance->FinishLevel(starsThisTry, moves, Engine::Get().activeScene().name);
+        LevelFlow::current->FinishLevel(starsThisTry, moves, Engine::Get().activeScene().name);
 }
 
 // ---------------------------------------------------------------- FinalCubeEffectTrigger

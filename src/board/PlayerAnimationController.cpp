@@ -4,6 +4,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/EventTrace.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -170,6 +171,7 @@ void PlayerAnimationController::Hide() {
 }
 
 void PlayerAnimationController::PlayDeathEmitter() {
+    EventTrace::Record("death", "burnt");
     PlayParticles(_deathEmitter);
 }
 

@@ -1,26 +1,36 @@
 #include "board/TouchControl.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "board/ActionManager.h"
 #include "board/Cube.h"
+#include "board/GateField.h"
+#include "board/LevelFlow.h"
 #include "board/PlayerAnimationController.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/EventTrace.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "flow/MenuControl.h"
-#include "flow/StepCounter.h"
 #include "frontend/ShareCubeControl.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
-#include "tiles/gate/Gate02Control.h"
 
 namespace zem {
+
+namespace {
+// "from (x, z) to (x, z)" of a step, in whole fields.
+std::string StepDetail(Vector3 from, Vector3 to) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "from %.0f,%.0f to %.0f,%.0f", from.x, from.z, to.x, to.z);
+    return buf;
+}
+}  // namespace
 
 namespace {
 // The clips of the character call these by name.
@@ -155,6 +165,7 @@ void TouchControl::Update() {
             float facing = 0;
             if (ResolveDirection(v, step, facing)) {
                 container()->SetRotation(Quaternion::Euler(0, facing, 0));
+                swipeDelegate.Invoke(step);
                 Move(step, true);
             }
         }
@@ -176,6 +187,7 @@ void TouchControl::HandleKeys() {
         lastInputTimestamp = Time::time;
         lastPosition = container()->position();
         container()->SetRotation(Quaternion::Euler(0, facing, 0));
+        swipeDelegate.Invoke(step);
         Move(step, true);
         return;
     }
@@ -212,12 +224,13 @@ void TouchControl::Move(Vector2 dir, bool withUndoEntry) {
     Invoke(
         "ResetAnimation", [this] { ResetAnimation(); }, 0.2f);
     movesDone += 1;
+    EventTrace::Record("step started", StepDetail(p, p + d));
     moveDoneDelegate.Invoke();
-    if (StepCounter::instance) StepCounter::instance->UpdateText(movesDone);
+    if (StepDisplay::current) StepDisplay::current->UpdateText(movesDone);
     if (GameModeManager::Get()->CurrentMode() == GameModeManager::GameMode::PERMADEATH &&
         Engine::Get().activeScene().name != "StartScene") {
         PermaDeathManager::Get()->MoveDone();
-        if (MenuControl::instance) MenuControl::instance->MoveDone();
+        if (LevelFlow::current) LevelFlow::current->MoveDone();
     }
 }
 
@@ -229,7 +242,10 @@ Coroutine TouchControl::DeactivateLater(Handle<GameObject> field) {
     co_await Wait::Seconds(0.25f);
     // Skipped when the field is gone or no longer a tile.
     if (!field) co_return;
-    if (Cube* c = field->GetComponent<Cube>()) c->deactivate();
+    if (Cube* c = field->GetComponent<Cube>()) {
+        EventTrace::Record("deactivate", field->name);
+        c->deactivate();
+    }
 }
 
 void TouchControl::DeactivateCube(GameObject* cube) {
@@ -245,23 +261,26 @@ void TouchControl::CheckField() {
              hit) &&
         hit.collider) {
         GameObject* h = hit.collider->gameObject();
+        EventTrace::Record("landed", h->name);
         if (h != gameObject()) {
-            if (Cube* c = h->GetComponent<Cube>())
+            if (Cube* c = h->GetComponent<Cube>()) {
+                EventTrace::Record("activate", h->name);
                 result = c->activate(gameObject(), lastPosition);
-            else if (h->CompareTag("ShareCube")) {
+            } else if (h->CompareTag("ShareCube")) {
                 if (auto* share = h->GetComponent<ShareCubeControl>()) share->activate();
             } else if (h->CompareTag("GateCube")) {
-                if (auto* gate = h->GetComponent<Gate02Control>()) result = gate->activate();
+                if (auto* gate = h->GetComponent<GateField>()) result = gate->activate();
                 if (auto* a = h->GetComponent<Animator>()) a->SetBool("Activate", true);
             }
         }
         lastCube = h;
     } else {
         // Off the board.
+        EventTrace::Record("death", "fell off the board");
         if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
             restartScene();
-        else if (MenuControl::instance)
-            MenuControl::instance->FailedBackToStart();
+        else if (LevelFlow::current)
+            LevelFlow::current->FailedBackToStart();
     }
     touchEnabled = result;
     if (box) lastPosition = box->position();
@@ -272,7 +291,7 @@ void TouchControl::CheckField() {
 }
 
 void TouchControl::restartScene() {
-    if (MenuControl::instance) MenuControl::instance->levelRestart();
+    if (LevelFlow::current) LevelFlow::current->levelRestart();
 }
 
 void TouchControl::triggerTrampolinJump(Vector3 target) {

@@ -9,6 +9,7 @@
 #include "board/UndoManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/EventTrace.h"
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
 #include "engine/render/ParticleSystem.h"
@@ -56,10 +57,12 @@ std::string MenuControl::FinishedLevelLabel(int buildIndex) {
 
 void MenuControl::Awake() {
     instance = this;
+    LevelFlow::current = this;
 }
 
 void MenuControl::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (LevelFlow::current == this) LevelFlow::current = nullptr;
 }
 
 void MenuControl::Start() {
@@ -95,6 +98,12 @@ void MenuControl::Start() {
 // Desktop keys press the buttons the level offers.
 void MenuControl::Update() {
     if (!_player) return;
+    if (FinishedPanelOpen()) {
+        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+            if (PlayBtn && PlayBtn->interactable) LoadNextLevel();
+            return;
+        }
+    }
     if ((Input::GetKeyDown(KeyCode::Backspace) || Input::GetKeyDown(KeyCode::Z)) && UndoOffered())
         Undo();
     if (Input::GetKeyDown(KeyCode::R) && ReloadBtn &&
@@ -107,6 +116,11 @@ void MenuControl::Update() {
             ShowLevelSelect();
         }
     }
+}
+
+bool MenuControl::FinishedPanelOpen() const {
+    auto* group = FinishedUI ? FinishedUI->GetComponent<CanvasGroup>() : nullptr;
+    return group && group->alpha >= 1.0f && group->interactable && !finishedChoiceMade;
 }
 
 bool MenuControl::UndoOffered() const {
@@ -133,9 +147,29 @@ void MenuControl::MoveDone() {
     SetShown(FailBtn, true);
 }
 
+namespace {
+struct RestartCount {
+    std::string scene;
+    int count = 0;
+};
+RestartCount& Restarts() {
+    static RestartCount r;
+    return r;
+}
+}  // namespace
+
+int MenuControl::RestartsInARow(const std::string& sceneName) {
+    return Restarts().scene == sceneName ? Restarts().count : 0;
+}
+
 void MenuControl::levelRestart() {
     if (!menuEnabled) return;
     menuEnabled = false;
+    RestartCount& r = Restarts();
+    const std::string& scene = Engine::Get().activeScene().name;
+    r.count = r.scene == scene ? r.count + 1 : 1;
+    r.scene = scene;
+    EventTrace::Record("restart");
     PlayButtonClick();
     Fire(anim, "Reload");
     Fire(animCamera, "ZoomOut");
@@ -185,17 +219,26 @@ Coroutine MenuControl::LoadLevelDelayedRoutine(int levelNumber, std::string leve
         Engine::Get().LoadScene(levelNumber);
 }
 
-void MenuControl::FinishLevel(int, int, int nextLevelIndex, bool returnToLevelSelect) {
-    Fire(Blende, "Out");
-    if (returnToLevelSelect)
-        LoadLevelDelayed(-1, "Zem2_LevelSelect", 1.0f);
-    else
-        LoadLevelDelayed(nextLevelIndex, "", 1.0f);
+// The level is won: the finished panel shows the stars and the steps, and its continue goes to
+// the level the final field unlocked (or back to the map, or the named scene).
+void MenuControl::FinishLevel(int starRating, int, int nextLevelIndex, bool returnToLevelSelect) {
+    Restarts() = {};
+    pendingNextLevel = returnToLevelSelect ? -1 : nextLevelIndex;
+    pendingNextScene = returnToLevelSelect ? "Zem2_LevelSelect" : "";
+    ShowLevelFinishedUI(true, starRating);
 }
 
-void MenuControl::FinishLevel(int, int, const std::string& nextLevelName) {
-    Fire(Blende, "Out");
-    LoadLevelDelayed(-1, nextLevelName, 1.0f);
+void MenuControl::FinishLevel(int starRating, int, const std::string& nextLevelName) {
+    Restarts() = {};
+    if (Engine::Get().activeScene().buildIndex < 0) {
+        // A level file played without a number is a designer's loop: straight on, no panel.
+        Fire(Blende, "Out");
+        LoadLevelDelayed(-1, nextLevelName, 1.0f);
+        return;
+    }
+    pendingNextLevel = -1;
+    pendingNextScene = nextLevelName;
+    ShowLevelFinishedUI(true, starRating);
 }
 
 void MenuControl::LoadNextLevelDirect() {
@@ -239,6 +282,7 @@ void MenuControl::BackToStart() {
 void MenuControl::FailedBackToStart() {
     if (failedBackPressed) return;
     failedBackPressed = true;
+    EventTrace::Record("death", "challenge failed");
     PermaDeathManager::Get()->ResetCurrentStage();
     StartCoroutine(FailSequence());
 }
@@ -274,13 +318,11 @@ void MenuControl::ShowLevelFinishedUI(bool canContinue, int starsThisTry) {
     if (PlayBtn) PlayBtn->interactable = canContinue;
     if (Challenge()) {
         SetShown(FailBtn, false);
+        // A complete stage stays complete while the panel shows: its continue goes back to the
+        // start scene, whose START draws the next run (and the stage's statistics show the
+        // whole run cleared until then).
         hardcoreStageFinished = PermaDeathManager::Get()->IsStageFinished();
-        if (hardcoreStageFinished) {
-            SetShown(BackBtn, false);
-            PermaDeathManager::Get()->ResetCurrentStage();
-        } else {
-            SetShown(BackBtn, true);
-        }
+        SetShown(BackBtn, !hardcoreStageFinished);
     }
     ShowLevelFinishedUI(starsThisTry);
 }
@@ -368,12 +410,34 @@ Coroutine MenuControl::AnimateShowLevelFinishedUI(float fromAlpha, float toAlpha
     g->blocksRaycasts = true;
 }
 
+void MenuControl::NextDestination(int& level, std::string& scene) const {
+    level = -1;
+    scene.clear();
+    if (pendingNextLevel > 0 || !pendingNextScene.empty()) {
+        level = pendingNextLevel;
+        scene = pendingNextScene;
+    } else {
+        // Opened without a finish: go on only to a level that is open, else back to the map.
+        Game* g = Game::Get();
+        const int n = g->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1) + 1;
+        if (n > 80 || g->GetBoolForKey(Game::Key000(Game::LEVEL_UNLOCKED, n)))
+            level = n;
+        else
+            scene = "Zem2_LevelSelect";
+    }
+    if (level > 80) {
+        level = -1;
+        scene = "AboutScene";
+    }
+}
+
 void MenuControl::LoadNextLevel() {
+    if (finishedChoiceMade) return;
+    finishedChoiceMade = true;
     PlayButtonClick();
     if (MusicManagerControl::instance) MusicManagerControl::instance->PlayIngameAtmo();
-    int n;
     if (Challenge()) {
-        n = PermaDeathManager::Get()->GetNextLevel();
+        const int n = PermaDeathManager::Get()->GetNextLevel();
         hardcoreStageFinished = PermaDeathManager::Get()->IsStageFinished();
         if (hardcoreStageFinished) {
             BackToStart();
@@ -381,17 +445,18 @@ void MenuControl::LoadNextLevel() {
         }
         LoadLevelDelayed(n, "", 1.5f);
     } else {
-        n = Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1) + 1;
-        if (n > 80)
-            LoadLevelDelayed(-1, "AboutScene", 1.5f);
-        else
-            LoadLevelDelayed(n, "", 1.5f);
+        int level;
+        std::string scene;
+        NextDestination(level, scene);
+        LoadLevelDelayed(level, scene, 1.5f);
     }
     StartCoroutine(AnimateShowLevelFinishedUI(1, 0, 0.25f, 0));
     MoveCamOutAfterFinish();
 }
 
 void MenuControl::ReloadLevelAfterFinished() {
+    if (finishedChoiceMade) return;
+    finishedChoiceMade = true;
     PlayButtonClick();
     const Scene& scene = Engine::Get().activeScene();
     if (Game::IsLevelNumber(scene.buildIndex))
@@ -403,6 +468,8 @@ void MenuControl::ReloadLevelAfterFinished() {
 }
 
 void MenuControl::LevelSelectAfterFinished() {
+    if (finishedChoiceMade) return;
+    finishedChoiceMade = true;
     if (MusicManagerControl::instance) MusicManagerControl::instance->PlayMenu();
     PlayButtonClick();
     LoadLevelDelayed(-1, "LevelSelectNew", 1.1f);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "board/LevelFlow.h"
 #include "engine/core/Core.h"
 
 namespace zem {
@@ -17,7 +18,7 @@ class RectTransform;
 class Text;
 class TouchControl;
 
-class MenuControl : public Component {
+class MenuControl : public Component, public LevelFlow {
     ZEM_COMPONENT(MenuControl)
   public:
     static MenuControl* instance;
@@ -44,16 +45,17 @@ class MenuControl : public Component {
     void PlayButtonClick();
     void PlayWoosh();
     void ActivateUndo();
-    void MoveDone();
-    void levelRestart();
+    void MoveDone() override;
+    void levelRestart() override;
     void ShowLevelSelect();
     void LoadLastLevelAgain();
     void LoadLevelSelectScene();
     void LoadRatingScene();
-    void FinishLevel(int starRating, int steps, int nextLevelIndex, bool returnToLevelSelect);
-    void FinishLevel(int starRating, int steps, const std::string& nextLevelName);
-    void LoadNextLevelDirect();
-    void FailedBackToStart();
+    void FinishLevel(int starRating, int steps, int nextLevelIndex,
+                     bool returnToLevelSelect) override;
+    void FinishLevel(int starRating, int steps, const std::string& nextLevelName) override;
+    void LoadNextLevelDirect() override;
+    void FailedBackToStart() override;
     void BackToStart();
     void LoadFromLevelSelect(int LevelNumber);
     void ShowLevelFinishedUI(int starsThisTry);
@@ -68,10 +70,25 @@ class MenuControl : public Component {
     void Capture();
     void ToggleShowFPS() { _showFPS = !_showFPS; }
 
+    // Where the finished panel's continue goes: the level the final field unlocked (build
+    // index), or a scene by name; set when the level is finished.
+    int pendingNextLevel = -1;
+    std::string pendingNextScene;
+    // A choice on the finished panel was made; the panel's other buttons do nothing more.
+    bool finishedChoiceMade = false;
+    // The destination of continue in the normal mode: the pending one, else the level after
+    // the last one played if it is unlocked, else the hub.
+    void NextDestination(int& level, std::string& scene) const;
+
+    // The finished panel is shown and waits for the player's choice.
+    bool FinishedPanelOpen() const;
     // Whether the level shows an undo button (undo is a skill the bonfire unlocks).
     bool UndoOffered() const;
     // The level label of the finished panel: "-  7  -".
     static std::string FinishedLevelLabel(int buildIndex);
+    // How often the scene `sceneName` has been restarted in a row (restart button, key, a fall
+    // or a hazard's restart); finishing it or playing another scene counts from 0 again.
+    static int RestartsInARow(const std::string& sceneName);
 
     void Awake() override;
     void Start() override;

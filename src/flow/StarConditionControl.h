@@ -1,17 +1,18 @@
 // The level's step limits: within star3 steps three stars, within star2 two, else one.
 #pragma once
 
+#include "board/LevelFlow.h"
 #include "engine/core/Core.h"
 
 namespace zem {
 
-class StarConditionControl : public Component {
+class StarConditionControl : public Component, public StarLimits {
     ZEM_COMPONENT(StarConditionControl)
   public:
     int star3 = 0;
     int star2 = 0;
-    int getStar3() const { return star3; }
-    int getStar2() const { return star2; }
+    int getStar3() const override { return star3; }
+    int getStar2() const override { return star2; }
 };
 
 // Adds up the stars of the whole game to open the stages of the classic level list. One

@@ -33,6 +33,7 @@ bool StepCounter::Shown() const {
 
 void StepCounter::Start() {
     instance = this;
+    StepDisplay::current = this;
     if (!text) text = GetComponent<Text>();
     starConditionManager = GameObject::FindWithTag("StarCondition");
     if (starConditionManager)
@@ -55,6 +56,7 @@ void StepCounter::Start() {
 
 void StepCounter::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (StepDisplay::current == this) StepDisplay::current = nullptr;
 }
 
 void StepCounter::UpdateText(int steps) {

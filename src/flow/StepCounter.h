@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/LevelFlow.h"
 #include "engine/core/Core.h"
 
 namespace zem {
@@ -11,7 +12,7 @@ namespace zem {
 class Image;
 class Text;
 
-class StepCounter : public Component {
+class StepCounter : public Component, public StepDisplay {
     ZEM_COMPONENT(StepCounter)
   public:
     static StepCounter* instance;
@@ -24,7 +25,7 @@ class StepCounter : public Component {
     bool levelFinished = false;
     int currentSteps = 0;
 
-    void UpdateText(int steps);
+    void UpdateText(int steps) override;
     void HideStars(float delay);
 
     // What the counter shows for `steps` against the limits: the text and the three icons.

@@ -13,9 +13,10 @@
 namespace zem::scenes {
 
 GroundSurface GroundSurfaceFor(const LevelData& level) {
-    // Terraformer blocks sink into water, so a level with them has water whatever its colour.
+    // Some tiles sink their pieces (terraformer blocks): a level with them has water.
     for (const Cell& c : level.cells)
-        if (c.token == "K") return GroundSurface::Water;
+        if (const TileKind* kind = FindTileKind(c.token); kind && kind->needsWater)
+            return GroundSurface::Water;
     return level.colourCode == "Yellow" ? GroundSurface::Sand : GroundSurface::Water;
 }
 

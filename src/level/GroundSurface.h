@@ -12,8 +12,8 @@ enum class GroundSurface { Water, Sand };
 
 inline constexpr float kGroundSurfaceDepth = -3.0f;  // y of the surface
 
-// Sand under the yellow (desert) levels, water under all others and under every level with
-// terraformers (their blocks sink).
+// Sand under the yellow (desert) levels, water under all others and under every level with a
+// tile that needs water (TileKind::needsWater: terraformer blocks sink).
 GroundSurface GroundSurfaceFor(const LevelData& level);
 
 // The level's surface plane, made under the whole board (with a wide margin) unless a plane

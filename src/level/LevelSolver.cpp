@@ -1,33 +1,22 @@
 #include "level/LevelSolver.h"
 
-#include <queue>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "level/SolverStore.h"
 #include "level/TileKinds.h"
+#include "level/TileSolverChain.h"
 
 namespace zem::scenes {
 
 namespace {
 
-// A level may not need more than this many distinct worlds to be solved; beyond it the search
-// gives up rather than run for minutes on a design mistake.
-constexpr size_t kMaxWorlds = 400000;
-
 bool IsBuiltinWalkable(const std::string& token) {
     return token == "#" || token == "S" || token == "F";
 }
 
-// The board-wide hazards of the level (lasers) look at the character where it stands now.
-bool Watched(SolverWorld& w, bool stepped) {
-    for (const TileKind& k : TileKindList()) {
-        if (!k.watch || !w.level) continue;
-        bool present = false;
-        for (const Cell& c : w.level->cells) present = present || c.token == k.token;
-        if (present && k.watch(w, stepped) != SolverOutcome::Stay) return false;
-    }
-    return true;
+const TileKind* KindAt(const SolverWorld& w, int x, int z) {
+    return KindOf(w.CellAt(x, z));
 }
 
 }  // namespace
@@ -35,40 +24,59 @@ bool Watched(SolverWorld& w, bool stepped) {
 SolverWorld StartWorld(const LevelData& level) {
     SolverWorld w;
     w.level = &level;
+    w.cells = SolverCells(&level);
     const Cell& s = level.start();
     w.x = s.x;
     w.z = s.z;
-    for (const Cell& c : level.cells) w.cells[{c.x, c.z}] = c.token;
     return w;
 }
 
-std::optional<SolverWorld> SolverStep(const SolverWorld& from, int dx, int dz) {
-    const std::string* target = from.CellAt(from.x + dx, from.z + dz);
-    if (!target) return std::nullopt;  // stepping into the void: the level restarts
-    const TileKind* kind = IsBuiltinWalkable(*target) ? nullptr : FindTileKind(*target);
-    if (!kind && !IsBuiltinWalkable(*target)) return std::nullopt;  // a block: refused
-    if (kind && !kind->walkable) return std::nullopt;
-
-    SolverWorld next = from;
-    if (const std::string* here = from.CellAt(from.x, from.z)) {
-        const TileKind* left = IsBuiltinWalkable(*here) ? nullptr : FindTileKind(*here);
-        if (left && left->leave) left->leave(next, from.x, from.z);
+SolverOutcome SolverWatch(SolverWorld& w, const SolverSight& sight) {
+    if (!w.level) return SolverOutcome::Stay;
+    for (const TileKind* k : WatchingKinds()) {
+        if (!w.level->Has(k->interned)) continue;
+        const SolverOutcome out = k->watch(w, sight);
+        if (out != SolverOutcome::Stay) return out;
     }
+    return SolverOutcome::Stay;
+}
+
+SolverOutcome SolverTry(const SolverWorld& from, int dx, int dz, SolverWorld& next) {
+    const std::string* target = from.CellAt(from.x + dx, from.z + dz);
+    if (!target) return SolverOutcome::Lose;  // stepping into the void: the level restarts
+    const TileKind* kind = KindOf(target);
+    if (!kind && !IsBuiltinWalkable(*target)) return SolverOutcome::Refuse;  // a block
+    if (kind && !kind->walkable) return SolverOutcome::Refuse;
+
+    next = from;  // keeps next's memory
+    next.unmodelled.clear();
+    if (const TileKind* left = KindAt(from, from.x, from.z); left && left->leave)
+        left->leave(next, from.x, from.z);
     next.x += dx;
     next.z += dz;
     next.steps += 1;
-    if (!Watched(next, true)) return std::nullopt;
+    SolverTouch(next.x, next.z);
+    SolverOutcome out = SolverWatch(next, {SolverSight::Stepped, from.x, from.z});
+    if (out != SolverOutcome::Stay) return out;
     const int steppedX = next.x, steppedZ = next.z;
-    if (kind && kind->land && kind->land(next, dx, dz) != SolverOutcome::Stay) return std::nullopt;
-    if ((next.x != steppedX || next.z != steppedZ) && !Watched(next, false)) return std::nullopt;
-    for (const TileKind& k : TileKindList()) {
-        if (!k.moved || !from.level) continue;
-        for (const Cell& c : from.level->cells)
-            if (c.token == k.token) {
-                k.moved(next, from.x, from.z);
-                break;
-            }
+    if (kind && kind->land) {
+        out = kind->land(next, dx, dz);
+        if (out != SolverOutcome::Stay) return out;
     }
+    if (next.x != steppedX || next.z != steppedZ) {
+        SolverTouch(next.x, next.z);
+        out = SolverWatch(next, {SolverSight::Carried, steppedX, steppedZ});
+        if (out != SolverOutcome::Stay) return out;
+    }
+    if (from.level)
+        for (const TileKind* k : MovedKinds())
+            if (from.level->Has(k->interned)) k->moved(next, from.x, from.z);
+    return SolverOutcome::Stay;
+}
+
+std::optional<SolverWorld> SolverStep(const SolverWorld& from, int dx, int dz) {
+    SolverWorld next;
+    if (SolverTry(from, dx, dz, next) != SolverOutcome::Stay) return std::nullopt;
     return next;
 }
 
@@ -77,40 +85,105 @@ bool SolverWon(const SolverWorld& w) {
     return here && *here == "F";
 }
 
-std::optional<SolverWalk> ShortestWalk(const LevelData& level) {
-    // Fewest counted steps first: a step may count more than one (a burn costs one more).
-    using Entry = std::pair<int, size_t>;  // steps, index into worlds
-    struct Reached {
-        size_t from;  // index of the world it was reached from (itself for the start)
-        int move;     // index into the direction tables
-    };
-    std::vector<SolverWorld> worlds{StartWorld(level)};
-    std::vector<Reached> reached{{0, -1}};
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    std::set<std::string> seen{worlds[0].Key()};
-    open.push({0, 0});
-    const int dx[] = {1, -1, 0, 0}, dz[] = {0, 0, 1, -1};
-    while (!open.empty()) {
-        auto [steps, index] = open.top();
-        open.pop();
-        const SolverWorld w = worlds[index];
-        if (SolverWon(w)) {
-            SolverWalk walk;
-            walk.steps = steps;
-            for (size_t i = index; reached[i].move >= 0; i = reached[i].from)
-                walk.moves.insert(walk.moves.begin(), {dx[reached[i].move], dz[reached[i].move]});
-            return walk;
-        }
-        for (int i = 0; i < 4; ++i) {
-            std::optional<SolverWorld> next = SolverStep(w, dx[i], dz[i]);
-            if (!next || !seen.insert(next->Key()).second) continue;
-            if (worlds.size() >= kMaxWorlds) return std::nullopt;
-            worlds.push_back(std::move(*next));
-            reached.push_back({index, i});
-            open.push({worlds.back().steps, worlds.size() - 1});
-        }
+// Whether every step of the level moves the character at most one place per counted step and
+// the final field stays put: then the distance to it is a bound the search may head along.
+bool StepsStayLocal(const LevelData& level) {
+    for (const auto& [token, where] : level.tokenCells) {
+        if (token == "#" || token == "S" || token == "F" || token == "B") continue;
+        const TileKind* k = FindTileKind(token);
+        if (!k || !k->stepsStayLocal) return false;
     }
+    return true;
+}
+
+std::optional<SolverWalk> ShortestWalkFrom(const SolverWorld& start, SolverSearchInfo& info) {
+    info = {};
+    if (!start.level) return std::nullopt;
+    // Fewest counted steps first: a step may count more than one (a portal's walk-out). Steps
+    // are small whole numbers, so the open worlds wait in one bucket per count. Where steps stay
+    // local the buckets are by count plus the distance still to go at the least (the search
+    // heads for the final field, still finding a shortest way).
+    const bool local = StepsStayLocal(*start.level);
+    const Cell& final = start.level->final();
+    auto bound = [&](const SolverWorld& w) {
+        return local ? std::abs(w.x - final.x) + std::abs(w.z - final.z) : 0;
+    };
+    struct Reached {
+        uint32_t from;  // the world it was first reached from at its count
+        int8_t move;    // index into kSolverDx/kSolverDz; -1 for the start
+        int dist;       // counted steps from the start
+        int rest;       // steps still to go at the least
+    };
+    SolverStore store;
+    std::vector<Reached> reached;
+    std::vector<std::vector<uint32_t>> buckets(1);
+    bool added = false;
+    std::string key;
+    start.KeyInto(key);
+    store.Insert(key, added);
+    SolverWorld w, next;
+    reached.push_back({0, -1, 0, bound(start)});
+    buckets.resize(static_cast<size_t>(reached[0].rest) + 1);
+    buckets.back().push_back(0);
+    for (size_t d = 0; d < buckets.size(); ++d) {
+        for (size_t b = 0; b < buckets[d].size(); ++b) {
+            const uint32_t index = buckets[d][b];
+            const Reached here = reached[index];
+            if (here.dist + here.rest != static_cast<int>(d)) continue;  // reached sooner later
+            w.Load(*start.level, store.KeyOf(index));
+            w.steps = start.steps + here.dist;
+            if (SolverWon(w)) {
+                SolverWalk walk;
+                walk.steps = here.dist;
+                for (uint32_t i = index; reached[i].move >= 0; i = reached[i].from)
+                    walk.moves.insert(walk.moves.begin(),
+                                      {kSolverDx[reached[i].move], kSolverDz[reached[i].move]});
+                info.worlds = store.size();
+                return walk;
+            }
+            for (int8_t m = 0; m < 4; ++m) {
+                const SolverOutcome out = SolverTry(w, kSolverDx[m], kSolverDz[m], next);
+                if (out == SolverOutcome::Unmodelled) {
+                    if (info.unmodelled++ == 0) {
+                        info.firstUnmodelled = next.unmodelled;
+                        info.unmodelledSteps = here.dist;
+                    }
+                    continue;
+                }
+                if (out != SolverOutcome::Stay) continue;
+                const int nd = next.steps - start.steps;
+                next.KeyInto(key);
+                const uint32_t i = store.Insert(key, added);
+                if (added) {
+                    reached.push_back({index, m, nd, bound(next)});
+                } else if (nd < reached[i].dist) {
+                    reached[i] = {index, m, nd, reached[i].rest};
+                } else {
+                    continue;
+                }
+                const auto f = static_cast<size_t>(nd + reached[i].rest);
+                if (buckets.size() <= f) buckets.resize(f + 1);
+                buckets[f].push_back(i);
+                if (store.size() > kMaxSolverWorlds) {
+                    info.worlds = store.size();
+                    info.gaveUp = true;
+                    return std::nullopt;
+                }
+            }
+        }
+        std::vector<uint32_t>().swap(buckets[d]);
+    }
+    info.worlds = store.size();
     return std::nullopt;
+}
+
+std::optional<SolverWalk> ShortestWalkFrom(const SolverWorld& start) {
+    SolverSearchInfo info;
+    return ShortestWalkFrom(start, info);
+}
+
+std::optional<SolverWalk> ShortestWalk(const LevelData& level) {
+    return ShortestWalkFrom(StartWorld(level));
 }
 
 std::optional<int> ShortestSolution(const LevelData& level) {

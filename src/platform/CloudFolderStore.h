@@ -17,8 +17,11 @@ namespace zem {
 
 class CloudFolderStore {
   public:
-    // Entries live in <folder>/keyvalue/<installationId>.kv.
-    CloudFolderStore(std::string folder, std::string installationId);
+    // Entries live in <folder>/keyvalue/<installationId>.kv. The keyvalue folder is the
+    // game's own: a symlink in its place is refused, never written through. With `ownParent`
+    // (the data folder, for the default cloud folder inside it) the cloud folder itself is held
+    // to the same rule; a folder the player chose may be a link.
+    CloudFolderStore(std::string folder, std::string installationId, std::string ownParent = {});
 
     // Record a value (or a removal) under this installation and write its file atomically.
     // False (reason in `error`) if the file could not be written; memory keeps the change and
@@ -29,6 +32,10 @@ class CloudFolderStore {
     // Reads the other installations' files and returns, as "key;value" messages, every key
     // whose newest value was written elsewhere and has not been returned before.
     std::vector<std::string> TakeChanges();
+
+    // True if another installation's file changed since the last call (the first call: if
+    // there is any). Looks at the folder only; reads no file.
+    bool OthersChanged();
 
     // The store's current value of a key, as far as this installation knows it.
     std::optional<std::string> Get(std::string_view key) const;
@@ -61,13 +68,18 @@ class CloudFolderStore {
     std::map<std::string, Entry, std::less<>> ReadFile(const std::string& path,
                                                        const std::string& origin);
 
+    // Makes sure of <folder>/keyvalue as a real folder; false (reason in `error`) otherwise.
+    bool OwnKeyValueFolder(std::string* error) const;
+
     std::string folder_;
     std::string id_;
+    std::string ownParent_;
     bool loaded_ = false;
     std::map<std::string, Entry, std::less<>> own_;
     std::map<std::string, Entry, std::less<>> remote_;  // newest seen entry per key
     std::map<std::string, std::pair<uint64_t, std::string>, std::less<>> delivered_;
     std::set<std::string> reportedFiles_;
+    std::string othersSignature_;
     uint64_t lastStamp_ = 0;
     std::function<uint64_t()> clock_;
 };

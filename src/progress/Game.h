@@ -105,6 +105,18 @@ class Game {
     // Makes a record fetched from the cloud the live one and writes it at once.
     static void Override(std::unique_ptr<Game> gameFromCloud);
 
+    // The cloud saved game (the game service's): a copy of the live record is written there,
+    // or the live record is replaced from there; `callback` runs once that has completed (not
+    // at all when it fails).
+    static void SaveToGoogleCloud(std::function<void()> callback);
+    static void LoadFromGoogleCloud(std::function<void()> callback);
+
+    // Set by the game service while it runs: `onSaving` sees a record just before it is
+    // written (to the save file or the cloud saved game), `onReplaced` a record that Override
+    // has just made live.
+    static std::function<void(Game&)> onSaving;
+    static std::function<void(Game&)> onReplaced;
+
     // The reset clears the cloud marks of every level the scene's level-condition manager
     // counts; that manager sets this while it exists (nullopt or unset: no manager).
     static std::function<std::optional<int>()> levelOverallSource;

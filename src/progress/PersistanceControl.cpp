@@ -1,10 +1,10 @@
 #include "progress/PersistanceControl.h"
 
-#include <ctime>
-
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "frontend/ScreenNotice.h"
+#include "platform/FileCare.h"
 #include "progress/Game.h"
 #include "progress/SaveFormat.h"
 
@@ -13,43 +13,24 @@ namespace {
 
 struct PersistState {
     std::string brokenPath;
-    // Set when an unreadable save could not be moved aside: overwriting it would lose it.
+    // Set when a save could not be read at all, or a damaged one could not be moved aside:
+    // overwriting it would lose it, so the session plays on in memory.
     std::string protectedPath;
+    // Why the last save failed, as last told to the player ("" after a save that worked).
+    std::string failureShown;
 };
 PersistState& State() {
     static PersistState s;
     return s;
 }
 
-std::string UtcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
+using filecare::FileName;
+using filecare::MoveAside;
 
-// Moves the file to <path>.broken-<stamp>[-n]; never replaces an earlier broken copy.
-bool MoveAside(const std::string& path, std::string& movedTo, std::string& error) {
-    const std::string base = path + ".broken-" + UtcStamp();
-    for (int n = 1; n <= 100; ++n) {
-        std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (Files::Exists(target)) continue;
-        if (Files::MoveNoReplace(path, target, &error)) {
-            movedTo = target;
-            return true;
-        }
-        if (Files::Exists(target)) continue;  // lost a race for the name: try the next one
-        return false;
-    }
-    error = "no free name for the broken copy";
-    return false;
-}
-
-std::string FileName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// The cause without the folder: what a player can act on ("No space left on device").
+std::string Cause(const std::string& error) {
+    size_t colon = error.rfind(": ");
+    return colon == std::string::npos ? error : error.substr(colon + 2);
 }
 
 }  // namespace
@@ -58,8 +39,9 @@ std::string PersistanceControl::SavePath() {
     return Paths::DataDir() + "/savegame.gd";
 }
 
-std::unique_ptr<Game> PersistanceControl::ReadFile(const std::string& path, std::string& error) {
-    auto bytes = Files::ReadAllBytes(path, &error, SaveFormat::kMaxFileBytes);
+std::unique_ptr<Game> PersistanceControl::ReadFile(const std::string& path, std::string& error,
+                                                   Files::ReadFailure* failure) {
+    auto bytes = Files::ReadAllBytes(path, &error, SaveFormat::kMaxFileBytes, failure);
     if (!bytes) return nullptr;
     return SaveFormat::Deserialize(*bytes, error);
 }
@@ -85,8 +67,18 @@ bool PersistanceControl::Save(const Game& game) {
         return false;
     }
     std::string error;
-    if (WriteFile(path, game, error)) return true;
+    if (WriteFile(path, game, error)) {
+        State().failureShown.clear();  // a later failure is news again
+        return true;
+    }
     Log::Write("Save failed: " + error);
+    // Told once per cause; every later flush tries again.
+    const std::string cause =
+        error.starts_with("the record takes") ? "the record is too large" : Cause(error);
+    if (cause != State().failureShown) {
+        State().failureShown = cause;
+        ScreenNotice::Show("Progress cannot be saved (" + cause + "). The game keeps trying.");
+    }
     return false;
 }
 
@@ -94,20 +86,71 @@ std::unique_ptr<Game> PersistanceControl::Load() {
     const std::string path = SavePath();
     if (!Files::Exists(path)) return Game::FirstRun();
     std::string error;
-    if (auto game = ReadFile(path, error)) return game;
+    Files::ReadFailure failure = Files::ReadFailure::None;
+    if (auto game = ReadFile(path, error, &failure)) return game;
+    if (failure == Files::ReadFailure::Missing) return Game::FirstRun();  // gone meanwhile
+    if (failure == Files::ReadFailure::CannotRead) {
+        // Not damaged, just out of reach (permission, a failing disk): the progress in it is
+        // intact, so it is neither moved nor written over; this session is not kept.
+        State().protectedPath = path;
+        Log::Write("Save file " + FileName(path) + " cannot be read (" + error +
+                   "); it is left untouched and progress is not saved this session");
+        ScreenNotice::Show("Your saved progress cannot be read (" + Cause(error) +
+                           "). Playing on without saving.");
+        return Game::FirstRun();
+    }
 
     std::string movedTo, moveError;
     if (MoveAside(path, movedTo, moveError)) {
         State().brokenPath = movedTo;
         Log::Write("Save file " + FileName(path) + " could not be read (" + error + "); kept as " +
                    FileName(movedTo) + "; starting with a new record");
+        ScreenNotice::Show("Your save was damaged and is kept as " + FileName(movedTo) +
+                           ". Starting with new progress.");
     } else {
         State().protectedPath = path;
         Log::Write("Save file " + FileName(path) + " could not be read (" + error +
                    ") nor moved aside (" + moveError +
                    "); it is left untouched and progress is not saved this session");
+        ScreenNotice::Show(
+            "Your save is damaged and cannot be kept aside. Playing on without "
+            "saving.");
     }
     return Game::FirstRun();
+}
+
+std::function<void(std::vector<uint8_t>, std::function<void()>)> PersistanceControl::cloudSave;
+std::function<void(std::function<void()>)> PersistanceControl::cloudLoad;
+
+void PersistanceControl::SaveToGoogleCloud(Game& game, std::function<void()> callback) {
+    if (Game::onSaving) Game::onSaving(game);
+    std::vector<uint8_t> bytes = SaveFormat::Serialize(game);
+    if (!cloudSave) {
+        Log::Write("Cloud save: the game service is not running");
+        return;
+    }
+    cloudSave(std::move(bytes), std::move(callback));
+}
+
+bool PersistanceControl::LoadFromCloud(std::span<const uint8_t> cloudSaveGame,
+                                       const std::function<void()>& callback) {
+    std::string error;
+    std::unique_ptr<Game> game;
+    if (cloudSaveGame.empty())
+        error = "there is no saved game in the cloud yet";
+    else
+        game = SaveFormat::Deserialize(cloudSaveGame, error);
+    if (!game) {
+        Log::Write("Cloud saved game refused (" + error + "); the record is kept as it was");
+        ScreenNotice::Show(cloudSaveGame.empty()
+                               ? "Nothing is saved in the cloud yet."
+                               : "The cloud save cannot be read and was not loaded; your "
+                                 "progress is unchanged.");
+        return false;
+    }
+    Game::Override(std::move(game));
+    if (callback) callback();
+    return true;
 }
 
 const std::string& PersistanceControl::lastBrokenPath() {
@@ -116,6 +159,8 @@ const std::string& PersistanceControl::lastBrokenPath() {
 
 void PersistanceControl::ResetForTests() {
     State() = PersistState{};
+    cloudSave = nullptr;
+    cloudLoad = nullptr;
 }
 
 }  // namespace zem

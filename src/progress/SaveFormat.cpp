@@ -161,19 +161,25 @@ class Builder {
         return true;
     }
 
-    // A system type: written as a system class, or as a class of a library called mscorlib.
+    // The runtime's own library under the names the runtimes write: mscorlib, or .NET Core's
+    // System.Private.CoreLib for the types it does not forward to mscorlib.
+    bool IsSystemLibrary(int32_t libraryId) const {
+        auto it = g_.libraries.find(libraryId);
+        if (it == g_.libraries.end()) return false;
+        static constexpr std::string_view kLibraries[] = {"mscorlib", "System.Private.CoreLib"};
+        for (std::string_view lib : kLibraries) {
+            const std::string& n = it->second;
+            if (n.starts_with(lib) && (n.size() == lib.size() || n[lib.size()] == ',')) return true;
+        }
+        return false;
+    }
+    // A system type: written as a system class, or as a class of the runtime's library.
     bool IsSystemClass(const ClassMeta& m) const {
-        if (m.system) return true;
-        auto it = g_.libraries.find(m.libraryId);
-        return it != g_.libraries.end() && it->second.starts_with("mscorlib") &&
-               (it->second.size() == 8 || it->second[8] == ',');
+        return m.system || IsSystemLibrary(m.libraryId);
     }
     bool IsSystemType(const MemberType& t) const {
         if (t.kind == BinaryType::SystemClass) return true;
-        if (t.kind != BinaryType::Class) return false;
-        auto it = g_.libraries.find(t.libraryId);
-        return it != g_.libraries.end() && it->second.starts_with("mscorlib") &&
-               (it->second.size() == 8 || it->second[8] == ',');
+        return t.kind == BinaryType::Class && IsSystemLibrary(t.libraryId);
     }
 
     bool Int32Member(const ClassMeta& m, const ClassObject& o, int i, int32_t& out,
@@ -212,18 +218,48 @@ class Builder {
         }
     }
 
+    // The default string comparer as each runtime writes it: .NET Framework's and Mono's
+    // generic one, .NET Core's non-randomized one, the old Mono class library's own.
+    static bool IsDefaultStringComparer(std::string_view name) {
+        return MatchesGeneric(name, "System.Collections.Generic.GenericEqualityComparer`1",
+                              {"System.String"}) ||
+               name == "System.Collections.Generic.NonRandomizedStringEqualityComparer" ||
+               name == "System.Collections.Generic.InternalStringComparer";
+    }
+    // What a dictionary may declare its comparer as: one of those, or (Mono, .NET Core) the
+    // interface they implement.
+    static bool IsStringComparerType(std::string_view name) {
+        return IsDefaultStringComparer(name) ||
+               MatchesGeneric(name, "System.Collections.Generic.IEqualityComparer`1",
+                              {"System.String"});
+    }
+
     bool Comparer(const MemberType& t, const Value& v) {
-        static const std::string kName = "System.Collections.Generic.GenericEqualityComparer`1";
-        if (!IsSystemType(t) || !MatchesGeneric(t.className, kName, {"System.String"}))
+        if (!IsSystemType(t) || !IsStringComparerType(t.className))
             return FailB("the dictionary's comparer is not the default string comparer");
         if (v.kind != Value::Kind::Reference) return FailB("the dictionary has no comparer");
-        const ClassObject* c = Class(v.reference, "the comparer");
+        return ComparerObject(v.reference, 0);
+    }
+    // A comparer carries nothing the record needs; what members it has may hold plain values
+    // or another default comparer (one it wraps), nothing else.
+    bool ComparerObject(int32_t id, int depth) {
+        const ClassObject* c = Class(id, "the comparer");
         if (!c) return false;
         const ClassMeta& m = g_.metas[c->meta];
-        if (!IsSystemClass(m) || !MatchesGeneric(m.name, kName, {"System.String"}) ||
-            !m.memberNames.empty())
+        if (!IsSystemClass(m) || !IsDefaultStringComparer(m.name) || depth > 2)
             return FailB("the dictionary's comparer is not the default string comparer");
-        visited_.insert(v.reference);  // one comparer serves every dictionary
+        visited_.insert(id);  // one comparer serves every dictionary
+        for (size_t i = 0; i < m.memberTypes.size(); ++i) {
+            const MemberType& mt = m.memberTypes[i];
+            const Value& mv = c->values[i];
+            if (mt.kind == BinaryType::Primitive || mv.kind == Value::Kind::Null) continue;
+            if (mv.kind == Value::Kind::Reference && mv.reference != id &&
+                (mt.kind == BinaryType::SystemClass || mt.kind == BinaryType::Class ||
+                 mt.kind == BinaryType::Object) &&
+                ComparerObject(mv.reference, depth + 1))
+                continue;
+            return FailB("the dictionary's comparer holds " + m.memberNames[i]);
+        }
         return true;
     }
 

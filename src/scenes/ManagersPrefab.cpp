@@ -15,6 +15,7 @@
 #include "scenery/ObjectPool.h"
 #include "scenery/PostProcessingController.h"
 #include "scenes/LevelPrefabs.h"
+#include "scenes/ServicesPrefab.h"
 #include "tiles/destroyer/DestroyerPrefabs.h"
 
 namespace zem::scenes {
@@ -74,10 +75,17 @@ void MakeLevelManagers(const LevelData& level) {
     RenderSettings::fogColor = bg;
     RenderSettings::fogDensity = 0.008f;
 
-    // Survivors: the first copy stays for the rest of the run.
+    MakeSurvivors();
+}
+
+void MakeSurvivors() {
+    // The first copy stays for the rest of the run.
     if (!LevelConditionManager::instance)
         GameObject::Create("LevelConditionManager")->AddComponent<LevelConditionManager>();
     if (!MusicManagerControl::instance) MakeMusicManager();
+    // The game service, and the receiver that merges changes made to the cloud record
+    // elsewhere while the game runs.
+    MakeServices();
 }
 
 }  // namespace zem::scenes

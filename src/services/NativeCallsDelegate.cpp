@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "services/CloudMessage.h"
@@ -43,13 +44,21 @@ void ReportOnce(std::string_view message, const std::string& reason) {
 void NativeCallsDelegate::Awake() {
     DontDestroyOnLoad(gameObject());
     g_receiver = this;
-    NativeCloudStorage::SetMessageReceiver([this](const std::string& m) {
-        if (g_receiver == this) KeyValueChangeFromICloud(m);
+    NativeCloudStorage::SetMessageReceiver([this](const std::vector<std::string>& m) {
+        if (g_receiver == this) KeyValueChangesFromICloud(m);
     });
 }
 
 void NativeCallsDelegate::Start() {
     NativeCloudStorage::UpdateCloud();
+    nextPoll_ = Time::realtimeSinceStartup + kPollInterval;
+}
+
+void NativeCallsDelegate::Update() {
+    // A look at the folder once a second; the files are read only when one has changed.
+    if (g_receiver != this || Time::realtimeSinceStartup < nextPoll_) return;
+    nextPoll_ = Time::realtimeSinceStartup + kPollInterval;
+    NativeCloudStorage::PollChanges();
 }
 
 void NativeCallsDelegate::OnDestroy() {
@@ -59,18 +68,35 @@ void NativeCallsDelegate::OnDestroy() {
 }
 
 void NativeCallsDelegate::KeyValueChangeFromICloud(std::string_view message) {
-    std::string reason;
+    KeyValueChangesFromICloud({std::string(message)});
+}
+
+void NativeCallsDelegate::KeyValueChangesFromICloud(const std::vector<std::string>& messages) {
     Game* game = Game::Get();
-    switch (ApplyCloudMessage(*game, message, &reason)) {
-        case CloudMerge::StoredAndFlush:
-            game->flush();
-            break;
-        case CloudMerge::Malformed:
-            ReportOnce(message, reason);
-            break;
-        default:
-            break;
+    bool changed = false;
+    std::string reason;
+    for (const std::string& message : messages) {
+        switch (ApplyCloudMessage(*game, message, &reason)) {
+            // A run list is kept like any other change: a run that arrived must survive a
+            // kill as well.
+            case CloudMerge::Stored:
+            case CloudMerge::StoredAndFlush:
+                changed = true;
+                break;
+            case CloudMerge::Malformed:
+                ReportOnce(message, reason);
+                break;
+            default:
+                break;
+        }
     }
+    if (!changed) return;
+    game->flush();
+    onRecordChanged.Invoke();
+}
+
+NativeCallsDelegate* NativeCallsDelegate::current() {
+    return g_receiver;
 }
 
 void NativeCallsDelegate::ResetForTests() {

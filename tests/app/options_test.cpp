@@ -22,16 +22,34 @@ TEST(Options, ParsesTheRunOptions) {
 
 TEST(Options, RefusesBadValuesWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"},          {"--frames", "-1"},
-        {"--frames", "ten"},   {"--window", "800"},
-        {"--window", "10x10"}, {"--screenshot-scale", "3"},
-        {"--frame-time", "0"}, {"--nope"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--frames", "ten"},
+        {"--window", "800"},
+        {"--window", "10x10"},
+        {"--screenshot-scale", "3"},
+        {"--frame-time", "0"},
+        {"--nope"},
+        // Not finite, not positive, or not what fits.
+        {"--frame-time", "nan"},
+        {"--frame-time", "inf"},
+        {"--frame-time", "-0.1"},
+        {"--frame-time", "1e-60"},
+        {"--frames", "4294967296"},
+        {"--frames", "99999999999999999999"},
+        {"--seed", "99999999999999999999"},
     };
     for (const auto& args : bad) {
         std::string err;
-        EXPECT_FALSE(ParseOptions(args, err)) << args[0];
-        EXPECT_FALSE(err.empty());
+        EXPECT_FALSE(ParseOptions(args, err)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        // The message names the option it is about.
+        EXPECT_NE(err.find(args[0]), std::string::npos) << err;
     }
+    // A huge value is quoted as a short excerpt.
+    std::string err;
+    EXPECT_FALSE(ParseOptions({"--frames", std::string(10 << 20, '7') + "x"}, err));
+    EXPECT_LT(err.size(), 200u) << err.substr(0, 200);
+    EXPECT_NE(err.find("10485761 bytes"), std::string::npos) << err.substr(0, 200);
 }
 
 TEST(Options, PeerWorkloadAndStatsFlags) {

@@ -1,6 +1,6 @@
-# Plays level 1 headless through a script and checks the dump: the finish flow wrote the
-# record (finished, three stars, level 2 unlocked) and loaded level 2. Without --frames the run
-# ends with its script.
+# Plays level 1 headless through a script and checks the dump: the finish wrote the record
+# (finished, three stars, level 2 unlocked) and the finished panel's continue loaded level 2.
+# Without --frames the run ends with its script.
 set(data "${WORK}/play_level1")
 file(REMOVE_RECURSE "${data}")
 execute_process(
@@ -29,8 +29,8 @@ expect("level 2 unlocked" "${unlocked}" "ON")
 expect("stars for level 1" "${stars}" "3")
 expect("overall progress" "${progress}" "2")
 string(JSON time GET "${dump}" time)
-if(time LESS 12.3 OR time GREATER 14)
-  message(FATAL_ERROR "the run should end with its script (12.3 s of waits), ended at ${time} s")
+if(time LESS 10.8 OR time GREATER 12.5)
+  message(FATAL_ERROR "the run should end with its script (10.8 s of waits), ended at ${time} s")
 endif()
 # The save file on disk holds the same record.
 execute_process(COMMAND "${ZEM}" --dump-save "${data}/savegame.gd" OUTPUT_VARIABLE saved RESULT_VARIABLE rc)

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/Script.h"
 #include "engine/core/Core.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 using namespace zem::app;
@@ -29,7 +34,31 @@ TEST(Script, RefusesUnknownCommandsWithTheLine) {
     EXPECT_EQ(err.rfind("t.txt:2: ", 0), 0u) << err;
     EXPECT_FALSE(ParseScript("wait -1\n", "t.txt", {}, s, err));
     EXPECT_FALSE(ParseScript("press 10\n", "t.txt", {}, s, err));
-    EXPECT_FALSE(ParseScript("key space\n", "t.txt", {}, s, err));
+    EXPECT_FALSE(ParseScript("key frobnicate\n", "t.txt", {}, s, err));
+}
+
+// Only a regular file of a script's size is read: a folder, a FIFO nobody writes to and a
+// huge file are refused at once; a huge unknown word is quoted short.
+TEST(Script, RefusesWhatIsNotAScriptFile) {
+    namespace fs = std::filesystem;
+    zem::test::ScratchDir scratch("script");
+    const fs::path dir = scratch.path();
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    { std::ofstream(dir / "huge") << "wait 1\n"; }
+    fs::resize_file(dir / "huge", 1ull << 30);
+    for (const char* name : {"", "fifo", "huge", "missing"}) {
+        SCOPED_TRACE(name);
+        InputScript s;
+        std::string err;
+        EXPECT_FALSE(LoadScript((dir / name).string(), {}, s, err));
+        EXPECT_EQ(err.rfind("--script: ", 0), 0u) << err;
+    }
+    InputScript s;
+    std::string err;
+    EXPECT_FALSE(ParseScript(std::string(10 << 20, 'w'), "t", {}, s, err));
+    EXPECT_LT(err.size(), 200u);
+    EXPECT_FALSE(ParseScript("wait nan\n", "t", {}, s, err));
+    EXPECT_FALSE(ParseScript("wait 1e39\n", "t", {}, s, err));
 }
 
 TEST(Script, DrivesThePointerAndCallsHooks) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/CloudFolderStore.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
+#include "support/ScratchDir.h"
 
 namespace zem::soundtest {
 
@@ -27,8 +29,8 @@ class SoundTest : public ::testing::Test {
         Engine::Reset();
         AudioEngine::Init(AudioEngine::Backend::Null);
         Random::InitState(1);
-        char tmpl[] = "/tmp/zem-sound-XXXXXX";
-        root_ = mkdtemp(tmpl);
+        scratch_ = std::make_unique<test::ScratchDir>("sound");
+        root_ = scratch_->str();
         Paths::SetDataDir(root_ + "/data");
         Paths::DataDir();  // created, as a running game has it
         NativeCloudStorage::ResetForTests();
@@ -44,7 +46,7 @@ class SoundTest : public ::testing::Test {
         NativeCloudStorage::ResetForTests();
         Files::SetSyncToDisk(true);
         Paths::SetDataDir("");
-        std::filesystem::remove_all(root_);
+        scratch_.reset();
     }
 
     // The game's sound manager, started (its first frame has run).
@@ -77,6 +79,7 @@ class SoundTest : public ::testing::Test {
     }
     static std::string NameOf(const Component* c) { return c ? c->gameObject()->name : "(none)"; }
 
+    std::unique_ptr<test::ScratchDir> scratch_;
     std::string root_;
 };
 

@@ -61,11 +61,13 @@ inline void SolveLevel(benchmark::State& state, const std::string& text) {
         return;
     }
     int steps = -1;
+    scenes::SolverSearchInfo info;
     for (auto _ : state) {
-        auto shortest = scenes::ShortestSolution(*level);
-        steps = shortest.value_or(-1);
+        auto shortest = scenes::ShortestWalkFrom(scenes::StartWorld(*level), info);
+        steps = shortest ? shortest->steps : -1;
         benchmark::DoNotOptimize(shortest);
     }
+    state.counters["worlds"] = static_cast<double>(info.worlds);
     state.counters["steps"] = steps;
 }
 

@@ -75,4 +75,8 @@ static void BM_SolveBoard(benchmark::State& state, const char* tile) {
 BENCHMARK_CAPTURE(BM_SolveBoard, magnets, "M")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SolveBoard, movers, "R")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SolveBoard, multis, "U")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SolveBoard, terraformers, "K")->Unit(benchmark::kMillisecond);
+
+static void BM_SolveTerraformerBoard(benchmark::State& state) {
+    bench::SolveLevel(state, TileBoard15("K"));
+}
+BENCHMARK(BM_SolveTerraformerBoard)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "board/ActionManager.h"
@@ -17,9 +18,13 @@
 #include "level/LevelFile.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameService.h"
+#include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/ServicesPrefab.h"
+#include "support/ScratchDir.h"
 
 namespace zem::testing {
 
@@ -31,15 +36,17 @@ class LevelFixture : public ::testing::Test {
         Input::Clear();
         Screen::Set(1080, 1920, 440);
         Random::InitState(1);
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("zem-level-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
+        scratch_ = std::make_unique<test::ScratchDir>(
+            std::string("level-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dataDir_ = scratch_->path();
         Paths::SetDataDir(dataDir_.string());
         Game::ResetForTests();
         GameModeManager::ResetForTests();
         PermaDeathManager::ResetForTests();
+        // The game service and the cloud folder of this test's data directory.
+        GameService::ResetForTests();
+        NativeCloudStorage::ResetForTests();
         AudioEngine::Init(AudioEngine::Backend::Null);
         scenes::InstallBuildList();
     }
@@ -47,7 +54,8 @@ class LevelFixture : public ::testing::Test {
         Engine::Reset();
         Input::Clear();
         Game::ResetForTests();
-        std::filesystem::remove_all(dataDir_);
+        Paths::SetDataDir("");
+        scratch_.reset();
     }
 
     // Builds the level as build index `index` and runs until the character has arrived.
@@ -56,8 +64,11 @@ class LevelFixture : public ::testing::Test {
         auto level = scenes::ParseLevel(text, "fixture", err);
         ASSERT_TRUE(level) << err.ToString();
         level_ = *level;
-        Engine::Get().ReplaceScene(scenes::LevelSceneName(index), index,
-                                   [this] { scenes::BuildLevel(level_); });
+        // As every scene of the game, it brings the game service along.
+        Engine::Get().ReplaceScene(scenes::LevelSceneName(index), index, [this] {
+            scenes::MakeServices();
+            scenes::BuildLevel(level_);
+        });
         player = GameObject::FindWithTag("Player");
         ASSERT_NE(player, nullptr);
         touch = player->GetComponent<TouchControl>();
@@ -106,6 +117,7 @@ class LevelFixture : public ::testing::Test {
     TouchControl* touch = nullptr;
     GameObject* container = nullptr;
     scenes::LevelData level_;
+    std::unique_ptr<test::ScratchDir> scratch_;
     std::filesystem::path dataDir_;
 };
 

@@ -9,6 +9,7 @@
 #include "flow/MenuControl.h"
 #include "flow/StarConditionControl.h"
 #include "flow/StepCounter.h"
+#include "progress/PersistanceControl.h"
 
 using namespace zem;
 using namespace zem::testing;
@@ -31,7 +32,7 @@ TEST(Stars, ForStepsAgainstTheLimits) {
         EXPECT_EQ(FinalCubeControl::StarsFor(c.moves, 10, 14), c.stars) << c.moves;
 }
 
-TEST_F(FinishTest, FinishingWritesProgressStarsAndUnlocksThenLoadsTheNextLevel) {
+TEST_F(FinishTest, FinishingWritesProgressStarsAndUnlocksThenTheFinishedPanelGoesOn) {
     G()->SetIntegerForKey(Game::PROGRESS_OVERALL, 12);
     Load(kShort, 12);
     EXPECT_EQ(G()->GetIntegerForKey(Game::PROGRESS_OVERALL), 12);  // entering keeps it
@@ -44,8 +45,15 @@ TEST_F(FinishTest, FinishingWritesProgressStarsAndUnlocksThenLoadsTheNextLevel) 
     Run(1.3f);  // moveOut 1.5 s after the landing, loadScene a frame later
     EXPECT_TRUE(G()->GetBoolForKey("lvl_fin_012"));
     EXPECT_TRUE(G()->GetBoolForKey("lvl_unl_013"));
+    // The finished panel shows and waits for the player; nothing loads on its own.
+    Run(3.0f);
+    MenuControl* menu = MenuControl::instance;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->FinishedPanelOpen());
     EXPECT_EQ(Engine::Get().activeScene().buildIndex, 12);
-    Run(1.1f);  // the menu fades out and loads after 1 s
+    menu->LoadNextLevel();
+    menu->LoadNextLevel();  // a second press changes nothing
+    Run(1.6f);
     EXPECT_EQ(Engine::Get().activeScene().buildIndex, 13);
     // The record was written to the save file.
     EXPECT_TRUE(std::filesystem::exists(dataDir_ / "savegame.gd"));
@@ -62,21 +70,50 @@ TEST_F(FinishTest, AnEarlierLevelLeavesProgressAndStarsAreNeverLowered) {
     EXPECT_EQ(G()->GetIntegerForKey("st_fo_le5"), 3);
 }
 
-TEST_F(FinishTest, NextLevelAndReturnToSelectionSettings) {
+// Continue goes where the final field unlocked, never to a locked level; a level that returns
+// to the map has its finish and stars on disk before anything else happens.
+TEST_F(FinishTest, ContinueGoesToTheUnlockedSuccessorAndReturnsToTheMapWithTheRecordSaved) {
     Load("next 20\nstars 1 2\nboard\n F\n S\nend\n", 7);
     StepAndSettle(0, 1);
     Run(1.8f);
     EXPECT_TRUE(G()->GetBoolForKey("lvl_unl_020"));
     EXPECT_FALSE(G()->GetBoolForKey("lvl_unl_008"));
-    Run(1.2f);
+    Run(0.5f);
+    MenuControl::instance->LoadNextLevel();
+    Run(1.6f);
     EXPECT_EQ(Engine::Get().activeScene().buildIndex, 20);
 
     Load("return_to_select\nstars 1 2\nboard\n F\n S\nend\n", 8);
     StepAndSettle(0, 1);
-    Run(3.0f);
+    Run(2.0f);
     EXPECT_FALSE(G()->GetBoolForKey("lvl_unl_009"));
     EXPECT_TRUE(G()->GetBoolForKey("lvl_fin_008"));
+    // A kill now would lose nothing: the file already holds the finish and the stars.
+    std::string error;
+    auto saved = PersistanceControl::ReadFile(PersistanceControl::SavePath(), error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_TRUE(saved->GetBoolForKey("lvl_fin_008"));
+    EXPECT_EQ(saved->GetIntegerForKey("st_fo_le8"), 3);
+    MenuControl::instance->LoadNextLevel();
+    Run(1.6f);
     EXPECT_EQ(Engine::Get().activeScene().name, "Zem2_LevelSelect");
+}
+
+// Opened without a finish behind it, continue only goes on to an open level.
+TEST_F(FinishTest, ContinueWithoutAFinishNeverLoadsALockedLevel) {
+    Load(kShort, 9);
+    MenuControl* menu = MenuControl::instance;
+    int level = 0;
+    std::string scene;
+    menu->NextDestination(level, scene);
+    EXPECT_EQ(level, -1);
+    EXPECT_EQ(scene, "Zem2_LevelSelect");
+    G()->SetBoolForKey("lvl_unl_010", true);
+    menu->NextDestination(level, scene);
+    EXPECT_EQ(level, 10);
+    G()->SetIntegerForKey(Game::LAST_PLAYED_LEVEL, 80);
+    menu->NextDestination(level, scene);
+    EXPECT_EQ(scene, "AboutScene");
 }
 
 TEST(StepCounterView, ShowsTheLimitStillReachable) {

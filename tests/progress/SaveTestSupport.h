@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/io/Paths.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
+#include "support/ScratchDir.h"
 
 namespace zem::test {
 
@@ -25,8 +27,8 @@ class DataDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::Reset();
-        char tmpl[] = "/tmp/zem-save-XXXXXX";
-        root = mkdtemp(tmpl);
+        scratch = std::make_unique<ScratchDir>("save");
+        root = scratch->str();
         Paths::SetDataDir(root + "/data");
         Paths::DataDir();  // created, as a running game has it
         NativeCloudStorage::ResetForTests();
@@ -42,7 +44,7 @@ class DataDirTest : public ::testing::Test {
         Game::ResetForTests();
         NativeCloudStorage::ResetForTests();
         Paths::SetDataDir("");
-        std::filesystem::remove_all(root);
+        scratch.reset();
         Engine::Reset();
     }
     std::string SavePath() const { return root + "/data/savegame.gd"; }
@@ -52,6 +54,7 @@ class DataDirTest : public ::testing::Test {
             if (n.starts_with("savegame.gd.broken-")) out.push_back(n);
         return out;
     }
+    std::unique_ptr<ScratchDir> scratch;
     std::string root;
 };
 

@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 #include <regex>
 #include <set>
 
 #include "NrbfComposer.h"
+#include "frontend/ScreenNotice.h"
 #include "progress/PersistanceControl.h"
 #include "progress/SaveFormat.h"
 
@@ -194,4 +197,81 @@ TEST_F(Persistence, AnUnreadableSaveThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_TRUE(Log::Contains("Save skipped"));
     EXPECT_EQ(Files::ReadAllBytes(SavePath()), junk);
     EXPECT_TRUE(BrokenCopies().empty());
+}
+
+// A save that is there but cannot be read (an I/O error, no permission) is not damaged: it is
+// neither moved aside nor written over, the session plays on a record in memory, and the
+// player is told.
+TEST_F(Persistence, ASaveThatCannotBeReadIsLeftAloneAndPlayGoesOnInMemory) {
+    const std::vector<uint8_t> valid = SaveFormat::Serialize(Progress());
+    struct Case {
+        const char* name;
+        bool permission;  // a file the player may not read (not testable as root)
+    };
+    for (const Case& c : {Case{"I/O error", false}, Case{"permission denied", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.permission && ::geteuid() == 0) continue;
+        Game::ResetForTests();
+        PersistanceControl::ResetForTests();
+        Engine::Reset();
+        WriteRaw(valid);
+        if (c.permission)
+            std::filesystem::permissions(SavePath(), std::filesystem::perms::none);
+        else
+            FileFaults::FailNth(1, FileFaults::Op::Read);
+        Game* g = Game::Get();
+        FileFaults::Clear();
+        ExpectFirstRun(*g);
+        EXPECT_TRUE(Log::Contains("Save file savegame.gd cannot be read ("));
+        ASSERT_EQ(ScreenNotice::queued().size(), 1u);
+        EXPECT_NE(ScreenNotice::queued()[0].find("cannot be read"), std::string::npos);
+
+        g->SetIntegerForKey(Game::PROGRESS_OVERALL, 2);
+        EXPECT_FALSE(g->flush());
+        EXPECT_EQ(g->GetIntegerForKey(Game::PROGRESS_OVERALL), 2);  // kept in memory
+        std::filesystem::permissions(SavePath(), std::filesystem::perms::owner_all);
+        EXPECT_EQ(Files::ReadAllBytes(SavePath()), valid);
+        EXPECT_TRUE(BrokenCopies().empty());
+        EXPECT_TRUE(*Restart() == Progress());  // the next start finds the progress intact
+    }
+}
+
+// A full disk or a read-only folder: each failing flush is logged and retried, the player is
+// told once per cause, again when the cause changes or after saving worked in between.
+TEST_F(Persistence, FailedSavesAreToldOncePerCauseAndRetried) {
+    Game* g = Game::Get();
+    auto failWith = [&](FileFaults::Op op) {
+        FileFaults::FailNth(1, op);
+        EXPECT_FALSE(g->flush());
+        FileFaults::Clear();
+    };
+    // What went up since the last look; the notice is left to run its course.
+    auto shown = [] {
+        std::vector<std::string> q = ScreenNotice::queued();
+        Engine::Get().RunFor(ScreenNotice::kDefaultSeconds + 0.5f);
+        EXPECT_TRUE(ScreenNotice::queued().empty());
+        return q;
+    };
+    failWith(FileFaults::Op::Open);
+    auto first = shown();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].rfind("Progress cannot be saved (Input/output error)", 0), 0u) << first[0];
+    failWith(FileFaults::Op::Write);  // the same cause again: logged, not shown
+    EXPECT_TRUE(shown().empty());
+
+    // Another cause: the data folder is no folder at all (a file stands in its path).
+    ASSERT_TRUE(Files::WriteAllText(root + "/afile", "x"));
+    Paths::SetDataDir(root + "/afile/data");
+    EXPECT_FALSE(g->flush());
+    auto other = shown();
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_NE(other[0].find("Not a directory"), std::string::npos) << other[0];
+    Paths::SetDataDir(root + "/data");
+
+    ASSERT_TRUE(g->flush());  // retried, and it works: the next failure is news again
+    failWith(FileFaults::Op::Open);
+    EXPECT_EQ(shown().size(), 1u);
+    int failures = 0;
+    for (const std::string& l : Log::Lines()) failures += l.starts_with("Save failed: ");
+    EXPECT_EQ(failures, 4);
 }

@@ -6,16 +6,18 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "platform/NativeCloudStorage.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 
 TEST(CloudLogOnly, EveryCallOnlyWritesItsLine) {
-    char tmpl[] = "/tmp/zem-logonly-XXXXXX";
-    const std::string root = mkdtemp(tmpl);
+    zem::test::ScratchDir scratch("logonly");
+    const std::string root = scratch.str();
     Paths::SetDataDir(root);
     NativeCloudStorage::ResetForTests();
     int received = 0;
-    NativeCloudStorage::SetMessageReceiver([&](const std::string&) { ++received; });
+    NativeCloudStorage::SetMessageReceiver(
+        [&](const std::vector<std::string>& m) { received += static_cast<int>(m.size()); });
     Log::Clear();
 
     EXPECT_TRUE(NativeCloudStorage::logOnly());

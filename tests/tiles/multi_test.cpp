@@ -184,16 +184,16 @@ TEST_F(MultiTest, CarriedTilesPlayInTheGameAsTheSolverSays) {
         EXPECT_NEAR(Board().x, float(solved->x), 1e-4f);
         EXPECT_NEAR(Board().z, float(solved->z), 1e-4f);
         // Every cell the solver holds has a field standing there in the game.
-        for (const auto& [pos, token] : solved->cells) {
+        solved->cells.ForEach([](int x, int z, const std::string* token) {
             bool found = false;
             for (GameObject* go : Engine::Get().AllObjects())
                 if (go->activeInHierarchy() && go->layer() == 8 &&
                     go->GetComponent<BoxCollider>() && go->GetComponent<BoxCollider>()->enabled() &&
-                    (go->transform().position() - Vector3(float(pos.first), 0, float(pos.second)))
-                            .magnitude() < 1e-3f)
+                    (go->transform().position() - Vector3(float(x), 0, float(z))).magnitude() <
+                        1e-3f)
                     found = true;
-            EXPECT_TRUE(found) << token << " at " << pos.first << "," << pos.second;
-        }
+            EXPECT_TRUE(found) << *token << " at " << x << "," << z;
+        });
         // And no field stands where the solver has none.
         for (GameObject* go : Engine::Get().AllObjects()) {
             if (!go->activeInHierarchy() || go->layer() != 8 || !go->GetComponent<BoxCollider>() ||

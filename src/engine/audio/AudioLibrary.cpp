@@ -7,10 +7,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-
-#ifndef ZEM_GENERATED_ASSETS_DIR
-#define ZEM_GENERATED_ASSETS_DIR "assets/generated"
-#endif
+#include "engine/io/Paths.h"
 
 namespace zem {
 
@@ -47,7 +44,9 @@ double HeaderSeconds(const std::filesystem::path& file) {
 }  // namespace
 
 std::filesystem::path AudioLibrary::GeneratedDirectory() {
-    return std::filesystem::path(ZEM_GENERATED_ASSETS_DIR) / "audio";
+    // Where the program finds its generated assets: the build's folder unless
+    // ZEM_GENERATED_ASSETS_DIR says otherwise (an installed game, another build's assets).
+    return std::filesystem::path(Paths::GeneratedAssetsDir()) / "audio";
 }
 
 std::vector<std::filesystem::path> AudioLibrary::SearchDirectories() {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioVoices.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -29,6 +30,8 @@ AudioSource::~AudioSource() {
 }
 
 bool AudioSource::CanPlay() const {
+    // A source on its way out (switched off by a scene load, say) stays silent.
+    if (gameObject() && Engine::Get().Leaving(this)) return false;
     if (gameObject() && isActiveAndEnabled()) return true;
     Log::Write("Can not play a disabled audio source");
     return false;

@@ -21,6 +21,7 @@ namespace zem {
 
 class Component;
 struct CoroutineState;
+struct LifeToken;
 
 struct WaitSpec {
     enum class Kind { None, Frame, Seconds, Realtime, Fixed, Until, Sequence };
@@ -87,6 +88,7 @@ class Coroutine {
 // Book-keeping of one started sequence; owned by the engine's scheduler.
 struct CoroutineState {
     Component* owner = nullptr;
+    std::shared_ptr<LifeToken> ownerLife;  // reads empty once the owner is freed
     Coroutine::Handle root;
     Coroutine::Handle top;  // the innermost running frame
     bool done = false;

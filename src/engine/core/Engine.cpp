@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -65,6 +66,12 @@ inline bool Engine::Runnable(const Component* c) {
     return c->started_ && c->enabled_ && !c->destroying_ && c->gameObject_->activeInHierarchy_;
 }
 
+bool Engine::Leaving(const Component* c) const {
+    const GameObject* go = c->gameObject_;
+    return c->destroying_ || !c->alive() || !go || go->destroying_ ||
+           (unloadingScene_ != 0 && go->sceneHandle_ == unloadingScene_);
+}
+
 Engine& Engine::Get() {
     static Engine* engine = new Engine();  // never destroyed: objects may outlive statics
     return *engine;
@@ -76,6 +83,7 @@ void Engine::Reset() {
     m.pendingLoad.reset();
     m.activeBuild = nullptr;
     m.destroys.clear();
+    EventTrace::Clear();
     // Roots first; each takes its tree along.
     std::vector<GameObject*> roots;
     for (auto& go : m.owned)
@@ -224,8 +232,10 @@ void Engine::RunFor(float seconds, float dt) {
 }
 
 void Engine::Quit() {
-    for (Component* c : impl_->updatables)
-        if (!c->destroying_) c->OnApplicationQuit();
+    // By index, as Update: a quit handler may add or destroy components.
+    auto& upd = impl_->updatables;
+    for (size_t i = 0; i < upd.size(); ++i)
+        if (!upd[i]->destroying_) upd[i]->OnApplicationQuit();
 }
 
 void Engine::StartPending() {
@@ -405,6 +415,10 @@ void Engine::ProcessDestroys() {
     impl_->compactNeeded = false;
 
     auto dead = [](Component* c) { return c->destroying_; };
+    // No sequence outlives its owner, whatever started it on the way out: their frames go
+    // before the components they point into.
+    for (auto& st : impl_->sequences)
+        if (!st->done && st->owner && st->owner->destroying_) StopCoroutine(CoroutineHandle(st));
     std::erase_if(impl_->updatables, dead);
     std::erase_if(impl_->startQueue, dead);
     std::erase_if(impl_->pendingAwake, dead);
@@ -467,8 +481,13 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 CoroutineHandle Engine::StartCoroutine(Component* owner, Coroutine&& c) {
     Coroutine::Handle h = c.release();
     if (!h) return {};
-    if (!owner || !owner->gameObject_ || !owner->gameObject_->activeInHierarchy_ ||
-        owner->destroying_) {
+    if (owner && Leaving(owner)) {
+        // Work started from OnDisable/OnDestroy while the object goes (a scene load, say)
+        // would run on a freed component: it is dropped without a word, as the object is.
+        h.destroy();
+        return {};
+    }
+    if (!owner || !owner->gameObject_ || !owner->gameObject_->activeInHierarchy_) {
         Log::Write("Coroutine couldn't be started because the game object '" +
                    (owner && owner->gameObject_ ? owner->gameObject_->name : std::string("?")) +
                    "' is inactive!");
@@ -477,6 +496,7 @@ CoroutineHandle Engine::StartCoroutine(Component* owner, Coroutine&& c) {
     }
     auto st = std::make_shared<CoroutineState>();
     st->owner = owner;
+    st->ownerLife = owner->life_;
     st->root = st->top = h;
     st->id = impl_->nextSequenceId++;
     h.promise().state = st.get();
@@ -539,6 +559,10 @@ void Engine::ResumeSequences(bool fixedPhase) {
     for (size_t i = 0; i < n && i < seqs.size(); ++i) {
         std::shared_ptr<CoroutineState> st = seqs[i];
         if (st->done || !st->top) continue;
+        if (!st->ownerLife || !st->ownerLife->object || st->owner->destroying_) {
+            StopCoroutine(CoroutineHandle(st));  // never resumed into a component that is gone
+            continue;
+        }
         if (!WaitOver(st->top.promise().wait, fixedPhase, fixedSteps_)) continue;
         st->top.promise().wait = WaitSpec{};
         st->running = true;
@@ -559,6 +583,7 @@ void Engine::ResumeSequences(bool fixedPhase) {
 
 void Engine::AddInvoke(Component* owner, std::string name, std::function<void()> fn, float delay,
                        float repeatRate) {
+    if (Leaving(owner)) return;
     impl_->invokes.push_back({owner, owner->life_, std::move(name), std::move(fn),
                               time_ + std::max(0.0f, delay), repeatRate});
 }
@@ -722,8 +747,12 @@ void Engine::DoLoad(int buildIndex, const std::string& name,
     for (GameObject* g : objectList_)
         if (!g->transform().parent() && g->sceneHandle_ != kSurvivorScene && !g->destroying_)
             roots.push_back(g);
+    // While the old scene goes, its components start nothing new, whichever root's OnDisable
+    // or OnDestroy asks (the roots are taken down one after the other).
+    unloadingScene_ = active_.handle;
     for (GameObject* r : roots) DestroyTree(r);
     ProcessDestroys();
+    unloadingScene_ = 0;
     active_ = Scene{name, buildIndex, nextSceneHandle_++};
     // Copied first: the builder may belong to the scene that is going.
     impl_->activeBuild = customBuild ? *customBuild : std::function<void()>{};

@@ -130,6 +130,10 @@ class Engine {
 
     long long fixedStepCount() const { return fixedSteps_; }
 
+    // On its way out: destroyed, on an object being destroyed, or in the scene being unloaded.
+    // Nothing new (sequences, delayed calls, sounds) starts for such a component.
+    bool Leaving(const Component* c) const;
+
   private:
     Engine();
     struct Impl;
@@ -156,6 +160,7 @@ class Engine {
     std::vector<SceneEntry> buildList_;
     Scene active_;
     int nextSceneHandle_ = 1;
+    int unloadingScene_ = 0;  // the scene DoLoad is taking down, while it does
     std::vector<GameObject*> objectList_;
     int batchDepth_ = 0;
     long long fixedSteps_ = 0;

@@ -9,7 +9,8 @@ namespace zem {
 
 class FileFaults {
   public:
-    enum class Op { Open, Write, Flush, Close, Rename, SyncDirectory };
+    // Read: a whole-file read fails as an I/O error would.
+    enum class Op { Open, Write, Flush, Close, Rename, SyncDirectory, Read };
 
     // The n-th call (1-based, from now) fails; counting only `op` calls when one is given.
     // With `crash`, that call and all later ones fail until Clear().

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "engine/io/FileFaults.h"
 
@@ -16,6 +17,21 @@ namespace zem {
 namespace {
 
 bool g_syncToDisk = true;
+
+// Temporary names: a suffix no other writer (another process of the game, a file a shared
+// folder brought along, a planted link) can have taken, since the file is created exclusively.
+std::string TemporaryName(const std::string& path) {
+    static std::mt19937_64 gen = [] {
+        std::random_device rd;
+        return std::mt19937_64((static_cast<uint64_t>(rd()) << 32) ^ rd() ^
+                               static_cast<uint64_t>(::getpid()));
+    }();
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = path + ".tmp-";
+    uint64_t v = gen();
+    for (int i = 0; i < 10; ++i, v /= 36) name += kChars[v % 36];
+    return name;
+}
 
 std::string ErrnoText(const char* what, const std::string& path, int err) {
     return std::string(what) + " " + path + ": " + std::strerror(err);
@@ -116,46 +132,56 @@ bool Files::IsDirectory(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const std::string& path, std::string* error,
-                                                        size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SetError(error, ErrnoText("cannot open", path, errno));
+                                                        size_t maxBytes, ReadFailure* failure) {
+    auto failed = [&](ReadFailure why, std::string text) {
+        if (failure) *failure = why;
+        SetError(error, std::move(text));
         return std::nullopt;
+    };
+    if (failure) *failure = ReadFailure::None;
+    if (FileFaults::ShouldFail(FileFaults::Op::Read))
+        return failed(ReadFailure::CannotRead, ErrnoText("cannot read", path, EIO));
+    // Without blocking: a FIFO (or a device) would wait for a writer forever. What it is, is
+    // asked of the open descriptor, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        return failed(err == ENOENT ? ReadFailure::Missing : ReadFailure::CannotRead,
+                      ErrnoText("cannot open", path, err));
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
-        SetError(error, ErrnoText("cannot read", path, err));
-        return std::nullopt;
+        return failed(ReadFailure::CannotRead, ErrnoText("cannot read", path, err));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        SetError(error, path + " is not a regular file");
-        return std::nullopt;
+        return failed(ReadFailure::NotRegularFile, path + " is not a regular file");
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
-        SetError(error, path + " is too large (" + std::to_string(st.st_size) + " bytes)");
-        return std::nullopt;
+        return failed(ReadFailure::TooLarge,
+                      path + " is too large (" + std::to_string(st.st_size) + " bytes)");
     }
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(st.st_size));
     uint8_t buf[16384];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        // Never more than one byte past the cap: enough to see that the file grew beyond it.
+        const size_t room = maxBytes - out.size();
+        const size_t want = room < sizeof buf ? room + 1 : sizeof buf;
+        ssize_t n = ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            SetError(error, ErrnoText("cannot read", path, err));
-            return std::nullopt;
+            return failed(ReadFailure::CannotRead, ErrnoText("cannot read", path, err));
         }
         if (n == 0) break;
         if (out.size() + static_cast<size_t>(n) > maxBytes) {  // grew while we read
             ::close(fd);
-            SetError(error, path + " is too large");
-            return std::nullopt;
+            return failed(ReadFailure::TooLarge, path + " is too large");
         }
         out.insert(out.end(), buf, buf + n);
     }
@@ -164,8 +190,8 @@ std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const std::string& path,
 }
 
 std::optional<std::string> Files::ReadAllText(const std::string& path, std::string* error,
-                                              size_t maxBytes) {
-    auto bytes = ReadAllBytes(path, error, maxBytes);
+                                              size_t maxBytes, ReadFailure* failure) {
+    auto bytes = ReadAllBytes(path, error, maxBytes, failure);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -173,25 +199,32 @@ std::optional<std::string> Files::ReadAllText(const std::string& path, std::stri
 bool Files::WriteAllBytes(const std::string& path, std::span<const uint8_t> data,
                           std::string* error, bool durable) {
     const bool sync = durable && g_syncToDisk;
-    // A fixed temporary name: a leftover from an interrupted write is simply overwritten; it
-    // never holds the only copy of anything, since the target is replaced only by rename.
-    const std::string tmp = path + ".tmp";
-    int fd = OpenFile(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The temporary file is always a new one, never an existing file or a link someone put
+    // where it would go (O_EXCL does not follow a final symlink; O_NOFOLLOW says so twice).
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = TemporaryName(path);
+        fd = OpenFile(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    // Messages name the target, not the random temporary name: the same cause reads the same.
+    const std::string tmpOf = "the temporary file of " + path;
     if (fd < 0) {
-        SetError(error, ErrnoText("cannot create", tmp, errno));
+        SetError(error, ErrnoText("cannot create", tmpOf, errno));
         return false;
     }
     auto fail = [&](const char* what, int err, bool closeFd) {
         if (closeFd) ::close(fd);
         // After a simulated crash nothing may run any more, cleanup included.
         if (!FileFaults::crashed()) ::unlink(tmp.c_str());
-        SetError(error, ErrnoText(what, tmp, err));
+        SetError(error, ErrnoText(what, tmpOf, err));
         return false;
     };
     if (!WriteFully(fd, data.data(), data.size())) return fail("cannot write", errno, true);
     if (sync && !SyncFd(fd)) return fail("cannot flush", errno, true);
     if (!CloseFd(fd)) return fail("cannot close", errno, false);
-    if (!RenameFile(tmp, path)) return fail("cannot rename to target", errno, false);
+    if (!RenameFile(tmp, path)) return fail("cannot rename", errno, false);
     if (sync && !SyncDirectory(DirectoryOf(path))) {
         SetError(error, ErrnoText("cannot flush directory of", path, errno));
         return false;
@@ -228,6 +261,46 @@ bool Files::CreateDirectories(const std::string& path, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool Files::CreateOwnDirectory(const std::string& base, const std::string& name,
+                               std::string* error) {
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) {
+        SetError(error, "bad folder name '" + name + "'");
+        return false;
+    }
+    std::string path = base;
+    size_t pos = 0;
+    while (pos <= name.size()) {
+        size_t slash = name.find('/', pos);
+        if (slash == std::string::npos) slash = name.size();
+        path += "/" + name.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+            SetError(error, ErrnoText("cannot create", path, errno));
+            return false;
+        }
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            SetError(error, ErrnoText("cannot create", path, errno));
+            return false;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            SetError(error,
+                     path + " is a symbolic link; the game writes only into its own folders");
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            SetError(error, path + " is not a directory");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Files::IsSymlink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::vector<std::string> Files::List(const std::string& dir) {

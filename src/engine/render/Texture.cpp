@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "engine/io/Files.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 
@@ -137,19 +138,20 @@ bool WritePNG(const std::string& path, int width, int height, const uint8_t* rgb
     img.width = static_cast<png_uint_32>(width);
     img.height = static_cast<png_uint_32>(height);
     img.format = PNG_FORMAT_RGBA;
-    // Write next to the target and rename, so a crash never leaves half a file behind.
-    std::string tmp = path + ".tmp";
-    if (!png_image_write_to_file(&img, tmp.c_str(), 0, rgba, 0, nullptr)) {
+    // Encoded in memory, then written like every other file: atomically, and never through a
+    // link planted where the temporary file goes.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(img, size, 0, rgba, 0, nullptr)) {
         if (error) *error = path + ": " + img.message;
-        std::remove(tmp.c_str());
         return false;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        if (error) *error = path + ": cannot rename the written file into place";
-        std::remove(tmp.c_str());
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&img, bytes.data(), &size, 0, rgba, 0, nullptr)) {
+        if (error) *error = path + ": " + img.message;
         return false;
     }
-    return true;
+    bytes.resize(size);
+    return Files::WriteAllBytes(path, bytes, error, /*durable=*/false);
 }
 
 }  // namespace zem

@@ -37,6 +37,18 @@ KeyCode MapKey(SDL_Keycode k) {
             return KeyCode::Left;
         case SDLK_RIGHT:
             return KeyCode::Right;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
         default:
             return KeyCode::None;
     }
@@ -157,6 +169,15 @@ Window::Events Window::Pump() {
                     Input::FeedPointerDown(p, b);
                 else
                     Input::FeedPointerUp(p, b);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                float dy = static_cast<float>(e.wheel.y), dx = static_cast<float>(e.wheel.x);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                    dx = -dx;
+                    dy = -dy;
+                }
+                Input::FeedScroll({dx, dy});
                 break;
             }
             case SDL_MOUSEMOTION:

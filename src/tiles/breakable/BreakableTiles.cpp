@@ -106,7 +106,7 @@ GameObject* BuildBreakable(BuiltBoard& board, const Cell& cell, bool push) {
 }
 
 void Crumble(SolverWorld& w, int x, int z) {
-    w.cells.erase({x, z});
+    w.cells.Erase(x, z);
 }
 
 SolverOutcome PushLand(SolverWorld& w, int dx, int dz) {
@@ -116,10 +116,13 @@ SolverOutcome PushLand(SolverWorld& w, int dx, int dz) {
     if (!SolverSteppable(w, w.x + dx, w.z)) return SolverOutcome::Stay;  // refused: stays on it
     if (depth > 64) return SolverOutcome::Lose;
     ++depth;
-    std::optional<SolverWorld> on = SolverStep(w, dx, 0);
+    SolverWorld on;
+    const SolverOutcome out = SolverTry(w, dx, 0, on);
     --depth;
-    if (!on) return SolverOutcome::Refuse;
-    w = std::move(*on);
+    if (out == SolverOutcome::Unmodelled) w.unmodelled = on.unmodelled;
+    if (out == SolverOutcome::Unmodelled || out == SolverOutcome::Lose) return out;
+    if (out != SolverOutcome::Stay) return SolverOutcome::Refuse;
+    w = std::move(on);
     return SolverOutcome::Stay;
 }
 
@@ -133,6 +136,7 @@ void RegisterBreakableTiles() {
         return BuildBreakable<BrokenCubeControl>(b, c, false);
     };
     br.leave = Crumble;
+    br.stepsStayLocal = true;
     RegisterTileKind(br);
 
     TileKind bm;
@@ -143,6 +147,7 @@ void RegisterBreakableTiles() {
     };
     bm.land = PushLand;
     bm.leave = Crumble;
+    bm.stepsStayLocal = true;
     RegisterTileKind(bm);
 }
 

@@ -247,31 +247,27 @@ bool OtherObstacle(const std::string& token) {
     return token == "RL" || token == "LB" || token == "Gg";
 }
 
-// The solver's shot: the first wall or block in line (as the mask allows) is gone and its cell
-// is a plain field. A turret, barrier post or gate first in line the solver does not play:
-// such a shot is refused, so keep those out of a destroyer's line.
+// The solver's shot: the first obstacle in line the mask lets it hit (a wall; with blocks also a
+// block, turret, barrier post or gate) is gone, with its beam if it had one, and its cell is a
+// plain field.
 SolverOutcome LandDestroyer(SolverWorld& w, int dx, int dz) {
     const ShotMask mask = MaskOf(w.Params(w.x, w.z));
     for (int k = 1; k <= int(CubeDestroyerControl::kRange); ++k) {
-        auto it = w.cells.find({w.x + dx * k, w.z + dz * k});
-        if (it == w.cells.end()) continue;
-        const std::string& token = it->second;
-        if ((token == "W" && mask.walls) || (token == "B" && mask.blocks)) {
-            it->second = "#";
+        const int tx = w.x + dx * k, tz = w.z + dz * k;
+        const std::string* token = w.cells.At(tx, tz);
+        if (!token) continue;
+        if ((*token == "W" && mask.walls) ||
+            ((*token == "B" || OtherObstacle(*token)) && mask.blocks)) {
+            w.cells.Set(tx, tz, "#");
             return SolverOutcome::Stay;
         }
-        if (mask.blocks && OtherObstacle(token)) return SolverOutcome::Refuse;
     }
     return SolverOutcome::Stay;
 }
 
-// The field ahead is gone, with whatever stood on it. Turrets and barrier posts the solver does
-// not take away (their beams are laid out from the level file): refused.
+// The field ahead is gone, with whatever stood on it (a turret or post with its beam).
 SolverOutcome LandFieldDestroyer(SolverWorld& w, int dx, int dz) {
-    auto it = w.cells.find({w.x + dx, w.z + dz});
-    if (it == w.cells.end()) return SolverOutcome::Stay;
-    if (it->second == "RL" || it->second == "LB") return SolverOutcome::Refuse;
-    w.cells.erase(it);
+    if (w.cells.Has(w.x + dx, w.z + dz)) w.cells.Erase(w.x + dx, w.z + dz);
     return SolverOutcome::Stay;
 }
 
@@ -374,6 +370,7 @@ void RegisterDestroyerTiles() {
     d.build = BuildDestroyer;
     d.link = LinkDestroyers;
     d.land = LandDestroyer;
+    d.stepsStayLocal = true;
     RegisterTileKind(d);
 
     TileKind fd;
@@ -382,6 +379,7 @@ void RegisterDestroyerTiles() {
     fd.build = BuildFieldDestroyer;
     fd.link = LinkDestroyers;
     fd.land = LandFieldDestroyer;
+    fd.stepsStayLocal = true;
     RegisterTileKind(fd);
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Utf8.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -36,15 +37,8 @@ constexpr float kTriggerReach = 1.1f;
 
 bool ParsePos(const std::string& s, int& x, int& z) {
     const size_t comma = s.find(',');
-    if (comma == std::string::npos) return false;
-    try {
-        size_t a = 0, b = 0;
-        x = std::stoi(s.substr(0, comma), &a);
-        z = std::stoi(s.substr(comma + 1), &b);
-        return a == comma && b == s.size() - comma - 1;
-    } catch (...) {
-        return false;
-    }
+    return comma != std::string::npos && ParseWhole(s.substr(0, comma), x) &&
+           ParseWhole(s.substr(comma + 1), z);
 }
 
 bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
@@ -52,7 +46,7 @@ bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
     const std::string trigger = cell.ParamOr("trigger");
     if (!ParsePos(trigger, tx, tz)) {
         reason = trigger.empty() ? "'Gg' needs trigger=X,Z"
-                                 : "trigger must be X,Z, not '" + trigger + "'";
+                                 : "trigger must be X,Z, not '" + Excerpt(trigger) + "'";
         return false;
     }
     const Cell* t = level.CellAt(tx, tz);
@@ -62,7 +56,7 @@ bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
     }
     const std::string side = cell.ParamOr("side", "any");
     if (side != "any" && side != "top" && side != "bottom" && side != "left" && side != "right") {
-        reason = "side must be top, bottom, left, right or any, not '" + side + "'";
+        reason = "side must be top, bottom, left, right or any, not '" + Excerpt(side) + "'";
         return false;
     }
     if (side != "any")
@@ -79,7 +73,7 @@ bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
 bool CheckGateField(const LevelData&, const Cell& cell, std::string& reason) {
     const std::string a = cell.ParamOr("answer", "no");
     if (a != "yes" && a != "no") {
-        reason = "answer must be yes or no, not '" + a + "'";
+        reason = "answer must be yes or no, not '" + Excerpt(a) + "'";
         return false;
     }
     return true;
@@ -193,10 +187,12 @@ std::set<std::string> OpenGates(const SolverWorld& w) {
     std::set<std::string> out;
     auto it = w.state.find("gate");
     if (it == w.state.end()) return out;
-    std::stringstream in(it->second);
-    std::string part;
-    while (std::getline(in, part, ';'))
-        if (!part.empty()) out.insert(part);
+    const std::string& s = it->second;
+    for (size_t i = 0; i < s.size();) {
+        const size_t end = std::min(s.find(';', i), s.size());
+        if (end > i) out.insert(s.substr(i, end - i));
+        i = end + 1;
+    }
     return out;
 }
 
@@ -207,11 +203,17 @@ bool Inside(int px, int pz, int tx, int tz) {
 // Coming into a trigger's reach opens its gates, as the volume does in play.
 void GateMoved(SolverWorld& w, int fromX, int fromZ) {
     if (!w.level) return;
-    std::set<std::string> open = OpenGates(w);
-    const size_t before = open.size();
-    for (const Cell& t : w.level->cells) {
-        if (t.token != "Gt" || !Inside(w.x, w.z, t.x, t.z) || Inside(fromX, fromZ, t.x, t.z))
-            continue;
+    std::set<std::string> open;
+    bool read = false;
+    size_t before = 0;
+    for (int ti : w.level->CellsWith("Gt")) {
+        const Cell& t = w.level->cells[size_t(ti)];
+        if (!Inside(w.x, w.z, t.x, t.z) || Inside(fromX, fromZ, t.x, t.z)) continue;
+        if (!read) {
+            open = OpenGates(w);
+            before = open.size();
+            read = true;
+        }
         using Side = GateControl::Side;
         const Side side =
             GateControl::SideFor({float(t.x), 0, float(t.z)}, {float(w.x), 0, float(w.z)});
@@ -221,14 +223,15 @@ void GateMoved(SolverWorld& w, int fromX, int fromZ) {
                            : side == Side::Right  ? "right"
                                                   : "";
         const std::string key = std::to_string(t.x) + "," + std::to_string(t.z);
-        for (const Cell& g : w.level->cells) {
-            if (g.token != "Gg" || g.ParamOr("trigger") != key) continue;
+        for (int gi : w.level->CellsWith("Gg")) {
+            const Cell& g = w.level->cells[size_t(gi)];
+            if (g.ParamOr("trigger") != key) continue;
             const std::string s = g.ParamOr("side", "any");
             if (s == "any" || s == name)
                 open.insert(std::to_string(g.x) + "," + std::to_string(g.z));
         }
     }
-    if (open.size() == before) return;
+    if (!read || open.size() == before) return;
     std::string s;
     for (const std::string& g : open) s += g + ";";
     w.state["gate"] = s;
@@ -243,6 +246,7 @@ void RegisterGateTiles() {
     trigger.build = BuildTrigger;
     trigger.link = LinkGates;
     trigger.moved = GateMoved;
+    trigger.stepsStayLocal = true;
     RegisterTileKind(std::move(trigger));
 
     TileKind gate;
@@ -257,6 +261,7 @@ void RegisterGateTiles() {
         const std::string here = std::to_string(w.x) + "," + std::to_string(w.z);
         return OpenGates(w).count(here) ? SolverOutcome::Stay : SolverOutcome::Refuse;
     };
+    gate.stepsStayLocal = true;
     RegisterTileKind(std::move(gate));
 
     TileKind field;
@@ -265,6 +270,7 @@ void RegisterGateTiles() {
     field.keys = {"answer"};
     field.check = CheckGateField;
     field.build = BuildGateField;
+    field.stepsStayLocal = true;
     RegisterTileKind(std::move(field));
 }
 

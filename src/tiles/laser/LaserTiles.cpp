@@ -352,42 +352,128 @@ float Entry(float ox, float oz, float ux, float uz, float cx, float cz, float h)
     return std::max(tmin, 0.0f);
 }
 
-// Does the turret's beam at `deg` end on the character rather than on a wall or nowhere?
-bool BeamBurns(const SolverWorld& w, const Cell& turret, float range, double deg) {
+// Does the turret's beam at `deg` end on the character, standing at (px, pz), rather than on a
+// wall or nowhere?
+bool BeamBurns(const std::vector<GridPos>& walls, const Cell& turret, float range, double deg,
+               float px, float pz) {
     const float rad = float(deg * Mathf::PI / 180.0);
     const float ux = std::cos(rad), uz = std::sin(rad);
     const float ox = float(turret.x), oz = float(turret.z);
-    const float player = Entry(ox, oz, ux, uz, float(w.x), float(w.z), kPlayerHalf);
+    const float player = Entry(ox, oz, ux, uz, px, pz, kPlayerHalf);
     if (player < 0 || player > range) return false;
-    for (const auto& [pos, token] : w.cells) {
-        if (token != "W") continue;
-        const float wall = Entry(ox, oz, ux, uz, float(pos.first), float(pos.second), kWallHalf);
+    for (const auto& [wx, wz] : walls) {
+        const float wall = Entry(ox, oz, ux, uz, float(wx), float(wz), kWallHalf);
         if (wall >= 0 && wall <= player) return false;
     }
     return true;
 }
 
+// A turret or barrier post stands where the file puts it until a destroyer takes it away.
+bool StillThere(const SolverWorld& w, const Cell& c) {
+    const std::string* now = w.CellAt(c.x, c.z);
+    return now && *now == c.token;
+}
+
+// Beams are laid out from where the file puts their turrets and posts; one that a tile has
+// carried elsewhere (a switcher, a magnet) the solver does not play.
+SolverOutcome Carried(SolverWorld& w, const char* token) {
+    for (const auto& ch : w.cells.changes()) {
+        if (!ch.token || *ch.token != token) continue;
+        if (const Cell* c = w.level->CellAt(ch.x, ch.z); c && c->token == token) continue;
+        w.unmodelled = std::string("the '") + token + "' carried to " + std::to_string(ch.x) + "," +
+                       std::to_string(ch.z);
+        return SolverOutcome::Unmodelled;
+    }
+    return SolverOutcome::Stay;
+}
+
+// Does the beam, turning from `a` to `b` degrees (either way round; a == b for a beam at rest),
+// burn the character standing at (px, pz) at some moment? Only the angles at which the beam
+// meets the character's square can: those are found first, and the beam is followed through
+// them in half-degree steps to see whether a wall stands in between.
+bool SweepBurns(const std::vector<GridPos>& walls, const Cell& turret, float range, double a,
+                double b, float px, float pz) {
+    const double ox = turret.x, oz = turret.z;
+    const double cx = px - ox, cz = pz - oz;
+    const double h = kPlayerHalf;
+    // Out of reach, or the turret inside the square (never: a turret is not walkable).
+    const double nx = std::max(0.0, std::fabs(cx) - h), nz = std::max(0.0, std::fabs(cz) - h);
+    if (nx * nx + nz * nz > double(range) * range || (nx == 0 && nz == 0)) return false;
+    const double centre = std::atan2(cz, cx) * 180.0 / Mathf::PI;
+    double lo = 0, hi = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double x = cx + ((i & 1) ? h : -h), z = cz + ((i & 2) ? h : -h);
+        double d = std::atan2(z, x) * 180.0 / Mathf::PI - centre;
+        d -= 360.0 * std::round(d / 360.0);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    const double s0 = std::min(a, b), s1 = std::max(a, b);
+    const double first = std::floor((s0 - (centre + hi)) / 360.0);
+    for (double k = first; k <= first + 2; ++k) {
+        const double from = std::max(s0, centre + lo + 360.0 * k);
+        const double to = std::min(s1, centre + hi + 360.0 * k);
+        if (from > to) continue;
+        const int samples = std::max(1, int(std::ceil((to - from) / 0.5)));
+        for (int i = 0; i <= samples; ++i)
+            if (BeamBurns(walls, turret, range, from + (to - from) * i / samples, px, pz))
+                return true;
+    }
+    return false;
+}
+
 // The turrets turn with every counted step, so their pose is the step count modulo the time
-// they take to come round; the character burns where a beam sweeps over it during the turn
-// of the step it has just made (or, after a tile moved it on, where a beam rests now).
-SolverOutcome WatchTurrets(SolverWorld& w, bool stepped) {
-    long period = 1;
-    for (const Cell& c : w.level->cells)
-        if (c.token == "RL") {
-            const int step = TurretOf(c).step;
+// they take to come round. The character is at its new field as the step begins (the roll is
+// only drawn) and the turret's turn starts at that moment, so the beam sweeps over the field
+// arrived at. A turret whose turn outlasts a step (input is back kStepTakes after a step began)
+// may still be turning when the next step begins, from a pose that lags behind by as much as
+// a quick player makes it: a beam that could burn there only then is not played. A character a
+// tile carries on, or that glides past, meets the beams at rest.
+constexpr float kStepTakes = 0.3f;  // the roll's landing check (player/Roll.clip, CheckField)
+
+SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
+    const std::vector<int>& turrets = w.level->CellsWith("RL");
+    // The turrets' settings, read once per level (per thread).
+    static thread_local uint64_t cachedFor = 0;
+    static thread_local std::vector<TurretSettings> settings;
+    static thread_local long period = 1;
+    if (cachedFor != w.level->indexId || settings.size() != turrets.size()) {
+        settings.clear();
+        period = 1;
+        for (int i : turrets) {
+            settings.push_back(TurretOf(w.level->cells[size_t(i)]));
+            const int step = settings.back().step;
             const long p = 360 / std::gcd(std::abs(step) % 360 == 0 ? 360 : std::abs(step), 360);
             period = std::lcm(period, p);
         }
+        cachedFor = w.level->indexId;
+    }
     w.state["laser"] = std::to_string(w.steps % period);
-    for (const Cell& c : w.level->cells) {
-        if (c.token != "RL") continue;
-        const TurretSettings s = TurretOf(c);
+    if (const SolverOutcome moved = Carried(w, "RL"); moved != SolverOutcome::Stay) return moved;
+    const std::vector<GridPos> walls = w.cells.Find("W");
+    const float px = float(w.x), pz = float(w.z);
+    for (size_t n = 0; n < turrets.size(); ++n) {
+        const Cell& c = w.level->cells[size_t(turrets[n])];
+        if (!StillThere(w, c)) continue;  // shot or knocked out, with its beam
+        const TurretSettings& s = settings[n];
         const double to = s.angle + double(s.step) * w.steps;
-        const double from = stepped ? to - s.step : to;
-        const int samples = std::max(1, int(std::ceil(std::fabs(to - from) / 0.5)));
-        for (int i = 0; i <= samples; ++i)
-            if (BeamBurns(w, c, s.range, from + (to - from) * i / samples))
-                return SolverOutcome::Refuse;
+        if (sight.motion != SolverSight::Stepped) {
+            if (SweepBurns(walls, c, s.range, to, to, px, pz)) return SolverOutcome::Refuse;
+            continue;
+        }
+        const double from = to - s.step;
+        if (SweepBurns(walls, c, s.range, from, to, px, pz)) return SolverOutcome::Refuse;
+        // Steps ever quicker than a slow turret leave it lagging by step * (1 / f - 1) at most,
+        // f being the share of its turn a step lasts.
+        const double f = std::min(1.0, double(kStepTakes) / s.duration);
+        if (f < 1.0 && w.steps > 1 &&
+            SweepBurns(walls, c, s.range, to - s.step / f, from, px, pz)) {
+            w.unmodelled = "the turret at " + std::to_string(c.x) + "," + std::to_string(c.z) +
+                           " (turning for " + c.ParamOr("duration") + " s) may still sweep over " +
+                           std::to_string(w.x) + "," + std::to_string(w.z) +
+                           " as the step begins, if the player is quick";
+            return SolverOutcome::Unmodelled;
+        }
     }
     return SolverOutcome::Stay;
 }
@@ -402,10 +488,20 @@ float HalfOf(const std::string& token) {
 
 // Barriers are laid out once on the board as it starts; a barrier ending on a wall that is
 // gone is off.
-SolverOutcome WatchBarriers(SolverWorld& w, bool) {
-    for (const Cell& c : w.level->cells) {
-        if (c.token != "LB") continue;
-        const BarrierSettings s = BarrierOf(c);
+SolverOutcome WatchBarriers(SolverWorld& w, const SolverSight&) {
+    const std::vector<int>& barriers = w.level->CellsWith("LB");
+    static thread_local uint64_t cachedFor = 0;
+    static thread_local std::vector<BarrierSettings> settings;
+    if (cachedFor != w.level->indexId || settings.size() != barriers.size()) {
+        settings.clear();
+        for (int i : barriers) settings.push_back(BarrierOf(w.level->cells[size_t(i)]));
+        cachedFor = w.level->indexId;
+    }
+    if (const SolverOutcome moved = Carried(w, "LB"); moved != SolverOutcome::Stay) return moved;
+    for (size_t n = 0; n < barriers.size(); ++n) {
+        const Cell& c = w.level->cells[size_t(barriers[n])];
+        if (!StillThere(w, c)) continue;  // shot or knocked out, with its beam
+        const BarrierSettings& s = settings[n];
         if (!s.active) continue;
         const int maxCells = int(std::ceil(s.range)) + 1;
         for (int k = 1; k <= maxCells; ++k) {
@@ -511,6 +607,7 @@ void RegisterLaserTiles() {
     turret.link = LinkLasers;
     turret.watch = WatchTurrets;
     turret.walkable = false;
+    turret.stepsStayLocal = true;
     RegisterTileKind(turret);
 
     TileKind barrier;
@@ -522,6 +619,7 @@ void RegisterLaserTiles() {
     barrier.link = LinkLasers;
     barrier.watch = WatchBarriers;
     barrier.walkable = false;
+    barrier.stepsStayLocal = true;
     RegisterTileKind(barrier);
 
     TileKind wall;
@@ -533,6 +631,8 @@ void RegisterLaserTiles() {
     wall.link = LinkLasers;
     // Stepping into a wall burns: the character is taken back a step; nothing gained.
     wall.land = [](SolverWorld&, int, int) { return SolverOutcome::Refuse; };
+    wall.stepsStayLocal = true;
+    wall.burnsOnEntry = true;
     RegisterTileKind(wall);
 }
 

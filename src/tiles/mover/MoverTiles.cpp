@@ -80,15 +80,14 @@ GameObject* BuildMover(BuiltBoard& board, const Cell& cell) {
 
 // The solver's roll: into an empty place ahead the field goes on with the character on it.
 SolverOutcome LandMover(SolverWorld& w, int dx, int dz) {
-    const GridPos here{w.x, w.z}, ahead{w.x + dx, w.z + dz};
-    if (w.cells.count(ahead)) return SolverOutcome::Stay;
-    auto it = w.cells.find(here);
-    if (it == w.cells.end()) return SolverOutcome::Stay;
-    std::string token = it->second;
-    w.cells.erase(it);
-    w.cells[ahead] = std::move(token);
-    w.x = ahead.first;
-    w.z = ahead.second;
+    const int ax = w.x + dx, az = w.z + dz;
+    if (w.cells.Has(ax, az)) return SolverOutcome::Stay;
+    const std::string* token = w.cells.At(w.x, w.z);
+    if (!token) return SolverOutcome::Stay;
+    w.cells.Erase(w.x, w.z);
+    w.cells.Set(ax, az, token);
+    w.x = ax;
+    w.z = az;
     return SolverOutcome::Stay;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Utf8.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
@@ -140,7 +141,7 @@ bool CheckMulti(const LevelData&, const Cell& cell, std::string& reason) {
         for (const std::string& c : CarriableTokens())
             ok = ok || (c == t && (t == "#" || FindTileKind(t)));
         if (!ok) {
-            reason = "a multi field cannot carry '" + t + "'";
+            reason = "a multi field cannot carry '" + Excerpt(t) + "'";
             return false;
         }
     }
@@ -192,10 +193,10 @@ SolverOutcome LandMulti(SolverWorld& w, int dx, int dz) {
     const std::string top = carried[Turned(w, x, z) ? 1 : 0];
     const TileKind* kind = top == "#" ? nullptr : FindTileKind(top);
     if (!kind || !kind->land) return SolverOutcome::Stay;
-    const std::string own = w.cells[{x, z}];
-    w.cells[{x, z}] = top;
+    const std::string* own = w.cells.At(x, z);
+    w.cells.Set(x, z, top);
     const SolverOutcome out = kind->land(w, dx, dz);
-    if (auto it = w.cells.find({x, z}); it != w.cells.end() && it->second == top) it->second = own;
+    if (const std::string* now = w.cells.At(x, z); now && *now == top) w.cells.Set(x, z, own);
     if (out == SolverOutcome::Stay && (w.x != x || w.z != z)) TurnIfItMatters(w, x, z);
     return out;
 }

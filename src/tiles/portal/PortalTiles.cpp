@@ -36,12 +36,6 @@ Color PairColor(char digit) {
     return hues[i];
 }
 
-bool YesNo(const Cell& cell, const std::string& key, bool fallback) {
-    auto it = cell.params.find(key);
-    if (it == cell.params.end()) return fallback;
-    return it->second == "yes" || it->second == "true";
-}
-
 std::shared_ptr<Material> Glow(Color c, float alpha, RenderMode mode) {
     auto m = std::make_shared<Material>(Color{c.r, c.g, c.b, alpha});
     m->renderMode = mode;
@@ -61,8 +55,8 @@ GameObject* BuildPortal(BuiltBoard& board, const Cell& cell) {
     tile->transform().SetLocalPosition({0, 0, 0});
 
     auto* portal = tile->AddComponent<PortalControl>();
-    portal->isInversePortal = YesNo(cell, "inverse", false);
-    portal->_playInitialSound = YesNo(cell, "sound", true);
+    portal->isInversePortal = cell.YesNoOr("inverse", false);
+    portal->_playInitialSound = cell.YesNoOr("sound", true);
     auto* sfx = tile->AddComponent<AudioSource>();
     sfx->playOnAwake = false;
     portal->_as = sfx;
@@ -163,9 +157,8 @@ bool CheckPortal(const LevelData& level, const Cell& cell, std::string& reason) 
         return false;
     }
     for (const char* key : {"inverse", "sound"}) {
-        auto it = cell.params.find(key);
-        if (it != cell.params.end() && it->second != "yes" && it->second != "no" &&
-            it->second != "true" && it->second != "false") {
+        bool b = false;
+        if (const std::string* v = cell.Param(key); v && !ParseYesNo(*v, b)) {
             reason = std::string(key) + " must be yes or no";
             return false;
         }
@@ -178,13 +171,13 @@ bool CheckPortal(const LevelData& level, const Cell& cell, std::string& reason) 
 SolverOutcome LandPortal(SolverWorld& w, int dx, int dz) {
     const std::string token = *w.CellAt(w.x, w.z);
     const GridPos self{w.x, w.z};
-    const GridPos* exit = nullptr;
-    for (const auto& [pos, t] : w.cells)
-        if (t == token && pos != self) exit = &pos;
+    std::optional<GridPos> exit;
+    for (const GridPos& pos : w.cells.Find(token))
+        if (pos != self) exit = pos;
     if (!exit) return SolverOutcome::Stay;
     const GridPos e = *exit;
     bool inverse = false;
-    if (const Cell* c = w.Params(e.first, e.second)) inverse = YesNo(*c, "inverse", false);
+    if (const Cell* c = w.Params(e.first, e.second)) inverse = c->YesNoOr("inverse", false);
     const int ox = inverse ? -dx : dx, oz = inverse ? -dz : dz;
     const std::string* next = w.CellAt(e.first + ox, e.second + oz);
     if (!next || *next == "B") return SolverOutcome::Refuse;

@@ -30,13 +30,7 @@ constexpr Color kIceTone{0.70f, 0.88f, 0.97f};
 constexpr int kMaxGlideCells = 12;
 
 bool ParsePositive(const std::string& text, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(text, &used);
-        return used == text.size() && std::isfinite(out) && out > 0;
-    } catch (...) {
-        return false;
-    }
+    return ParseNumber(text, out) && out > 0;
 }
 
 std::shared_ptr<Material> IceMaterial() {
@@ -100,8 +94,13 @@ GameObject* BuildSlide(BuiltBoard& board, const Cell& cell) {
     return tile;
 }
 
+std::string At(int x, int z) {
+    return std::to_string(x) + "," + std::to_string(z);
+}
+
 // The glide: along (dx, dz) to the first field within 12 cells (over a second slide tile when
-// a field lies right behind it), then the landing there.
+// a field lies right behind it), then the landing there. On its way the character passes the
+// places in between, where a barrier's beam burns it as anywhere else.
 SolverOutcome SlideLand(SolverWorld& w, int dx, int dz) {
     static thread_local int depth = 0;
     if (depth > 64) return SolverOutcome::Lose;
@@ -112,23 +111,38 @@ SolverOutcome SlideLand(SolverWorld& w, int dx, int dz) {
     // Nothing in line: the character hovers off and the step is taken back; nothing gained.
     if (!hit) return SolverOutcome::Refuse;
     if (*hit == "SL" && w.CellAt(w.x + (k + 1) * dx, w.z + (k + 1) * dz)) ++k;
-    w.x += k * dx;
-    w.z += k * dz;
+    const int x0 = w.x, z0 = w.z;
+    for (int i = 1; i < k; ++i) {
+        w.x = x0 + i * dx;
+        w.z = z0 + i * dz;
+        if (w.CellAt(w.x, w.z)) SolverTouch(w.x, w.z);  // a second slide tile, glided over
+        const SolverOutcome out = SolverWatch(w, {SolverSight::Passing, x0, z0});
+        if (out != SolverOutcome::Stay) return out;
+    }
+    w.x = x0 + k * dx;
+    w.z = z0 + k * dz;
     const std::string target = *w.CellAt(w.x, w.z);
     if (target == "#" || target == "S") {
         // Momentum: one more roll, if the way is free (a refused roll leaves it here).
         if (!SolverSteppable(w, w.x + dx, w.z + dz)) return SolverOutcome::Stay;
         ++depth;
-        std::optional<SolverWorld> on = SolverStep(w, dx, dz);
+        SolverWorld on;
+        const SolverOutcome out = SolverTry(w, dx, dz, on);
         --depth;
-        if (!on) return SolverOutcome::Refuse;
-        w = std::move(*on);
+        if (out == SolverOutcome::Unmodelled) w.unmodelled = on.unmodelled;
+        if (out == SolverOutcome::Unmodelled || out == SolverOutcome::Lose) return out;
+        if (out != SolverOutcome::Stay) return SolverOutcome::Refuse;
+        w = std::move(on);
         return SolverOutcome::Stay;
     }
     if (target == "F") return SolverOutcome::Stay;
     const TileKind* kind = FindTileKind(target);
-    // A glide onto a field with something standing on it would end inside that thing.
-    if (!kind || !kind->walkable) return SolverOutcome::Refuse;
+    // A glide onto a field with something standing on it ends inside that thing: not a way the
+    // solver plays.
+    if (!kind || !kind->walkable) {
+        w.unmodelled = "a glide ends inside the '" + target + "' at " + At(w.x, w.z);
+        return SolverOutcome::Unmodelled;
+    }
     if (!kind->land) return SolverOutcome::Stay;
     ++depth;
     const SolverOutcome out = kind->land(w, dx, dz);

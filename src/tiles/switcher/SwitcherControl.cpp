@@ -1,5 +1,6 @@
 #include "tiles/switcher/SwitcherControl.h"
 
+#include <array>
 #include <cmath>
 
 #include "audio/MusicManagerControl.h"
@@ -25,6 +26,62 @@ void Place(const Handle<GameObject>& go, Vector3 p) {
 
 PlayerAnimationController* AnimOf(const Handle<GameObject>& player) {
     return player ? player->GetComponent<PlayerAnimationController>() : nullptr;
+}
+
+// One leg of a switch: the first field glides from `fromA` to `toA` over `duration` while the
+// second (if any) glides from `fromB` to `toB`. On the swap's crossing leg they swing past each
+// other along `swing`, the first to one side and the second to the other.
+struct Leg {
+    Vector3 fromA, toA, fromB, toB;
+    float duration = 0;
+    Vector3 swing{};
+    bool swings = false;
+};
+
+using Legs = std::array<Leg, 3>;  // lift, cross, set down
+
+// The two-field swap: each field is lifted, crosses to the other's place swinging past it, and
+// is set down there.
+Legs SwapLegs(Vector3 fromPosA, Vector3 toPosA, Vector3 dir) {
+    const Vector3 up = Vector3::up() * SwitcherControl::kHeight;
+    const Vector3 fromPosB = toPosA, toPosB = fromPosA;
+    const Vector3 middlePosA1 = fromPosA + up, middlePosA2 = toPosA + up;
+    const Vector3 middlePosB1 = fromPosB + up, middlePosB2 = toPosB + up;
+    return {{{fromPosA, middlePosA1, fromPosB, middlePosB1, SwitcherControl::kLift},
+             {middlePosA1, middlePosA2, middlePosB1, middlePosB2, SwitcherControl::kCross,
+              SwitcherControl::CurveVectorFor(dir), true},
+             {middlePosA2, toPosA, middlePosB2, toPosB, SwitcherControl::kSetDown}}};
+}
+
+// One field lifted over the switcher to the empty place on the other side.
+Legs SingleLegs(Vector3 fromPosA, Vector3 toPosA) {
+    const Vector3 up = Vector3::up() * SwitcherControl::kHeight;
+    const Vector3 middlePosA1 = fromPosA + up, middlePosA2 = toPosA + up;
+    return {{{fromPosA, middlePosA1, {}, {}, SwitcherControl::kLift},
+             {middlePosA1, middlePosA2, {}, {}, SwitcherControl::kCross},
+             {middlePosA2, toPosA, {}, {}, SwitcherControl::kSetDown}}};
+}
+
+Coroutine Glide(Handle<GameObject> obA, Handle<GameObject> obB, Legs legs) {
+    for (const Leg& leg : legs) {
+        float t = 0;
+        while (t < 1.0f) {
+            const float k = Mathf::Clamp01(t);
+            Vector3 a = Vector3::Lerp(leg.fromA, leg.toA, k);
+            Vector3 b = Vector3::Lerp(leg.fromB, leg.toB, k);
+            if (leg.swings) {
+                const float s = std::sin(3.14f * k);
+                a = a + leg.swing * s;
+                b = b - leg.swing * s;
+            }
+            Place(obA, a);
+            Place(obB, b);
+            co_await Wait::Frame();
+            t += Time::deltaTime / leg.duration;
+        }
+        Place(obA, leg.toA);
+        Place(obB, leg.toB);
+    }
 }
 
 void FinishSwitch(const Handle<GameObject>& player) {
@@ -119,44 +176,8 @@ Coroutine SwitcherControl::SwitchAnimation(Handle<GameObject> obA, Handle<GameOb
     Handle<Transform> parentB = CombineObjectAhead(obB.get());
     if (auto* pac = AnimOf(player)) pac->StartSwitcher(false, dir);
 
-    const Vector3 up = Vector3::up() * kHeight;
-    const Vector3 fromPosA = obA->transform().position(), toPosA = obB->transform().position();
-    const Vector3 fromPosB = toPosA, toPosB = fromPosA;
-    const Vector3 middlePosA1 = fromPosA + up, middlePosA2 = toPosA + up;
-    const Vector3 middlePosB1 = fromPosB + up, middlePosB2 = toPosB + up;
-    const Vector3 CurveVector = CurveVectorFor(dir);
-
-    float t = 0;
-    while (t < 1.0f) {
-        const float k = Mathf::Clamp01(t);
-        Place(obA, Vector3::Lerp(fromPosA, middlePosA1, k));
-        Place(obB, Vector3::Lerp(fromPosB, middlePosB1, k));
-        co_await Wait::Frame();
-        t += Time::deltaTime / kLift;
-    }
-    Place(obA, middlePosA1);
-    Place(obB, middlePosB1);
-    t = 0;
-    while (t < 1.0f) {
-        const float k = Mathf::Clamp01(t);
-        const float s = std::sin(3.14f * k);
-        Place(obA, Vector3::Lerp(middlePosA1, middlePosA2, k) + CurveVector * s);
-        Place(obB, Vector3::Lerp(middlePosB1, middlePosB2, k) - CurveVector * s);
-        co_await Wait::Frame();
-        t += Time::deltaTime / kCross;
-    }
-    Place(obA, middlePosA2);
-    Place(obB, middlePosB2);
-    t = 0;
-    while (t < 1.0f) {
-        const float k = Mathf::Clamp01(t);
-        Place(obA, Vector3::Lerp(middlePosA2, toPosA, k));
-        Place(obB, Vector3::Lerp(middlePosB2, toPosB, k));
-        co_await Wait::Frame();
-        t += Time::deltaTime / kSetDown;
-    }
-    Place(obA, toPosA);
-    Place(obB, toPosB);
+    co_await Glide(obA, obB,
+                   SwapLegs(obA->transform().position(), obB->transform().position(), dir));
     ReleaseObjectAhead(obA.get(), parentA);
     ReleaseObjectAhead(obB.get(), parentB);
     FinishSwitch(player);
@@ -169,24 +190,7 @@ Coroutine SwitcherControl::SwitchAnimationSingle(Handle<GameObject> obA, Vector3
     Handle<Transform> parentA = CombineObjectAhead(obA.get());
     if (auto* pac = AnimOf(player)) pac->StartSwitcher(true, dir);
 
-    const Vector3 up = Vector3::up() * kHeight;
-    const Vector3 fromPosA = obA->transform().position(), toPosA = toPos;
-    const Vector3 middlePosA1 = fromPosA + up, middlePosA2 = toPosA + up;
-    const struct {
-        Vector3 from, to;
-        float duration;
-    } phases[] = {{fromPosA, middlePosA1, kLift},
-                  {middlePosA1, middlePosA2, kCross},
-                  {middlePosA2, toPosA, kSetDown}};
-    for (const auto& phase : phases) {
-        float t = 0;
-        while (t < 1.0f) {
-            Place(obA, Vector3::Lerp(phase.from, phase.to, Mathf::Clamp01(t)));
-            co_await Wait::Frame();
-            t += Time::deltaTime / phase.duration;
-        }
-        Place(obA, phase.to);
-    }
+    co_await Glide(obA, {}, SingleLegs(obA->transform().position(), toPos));
     ReleaseObjectAhead(obA.get(), parentA);
     FinishSwitch(player);
 }

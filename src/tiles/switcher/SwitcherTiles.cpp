@@ -88,18 +88,12 @@ GameObject* BuildSwitcher(BuiltBoard& board, const Cell& cell) {
 // The solver's switch: the cell behind and the cell ahead trade places (a block rides along
 // with its field); a lone neighbour goes over to the empty side.
 SolverOutcome LandSwitcher(SolverWorld& w, int dx, int dz) {
-    const GridPos behind{w.x - dx, w.z - dz}, ahead{w.x + dx, w.z + dz};
-    auto b = w.cells.find(behind), a = w.cells.find(ahead);
-    const bool hasB = b != w.cells.end(), hasA = a != w.cells.end();
-    if (hasB && hasA) {
-        std::swap(b->second, a->second);
-    } else if (hasB) {
-        w.cells[ahead] = b->second;
-        w.cells.erase(behind);
-    } else if (hasA) {
-        w.cells[behind] = a->second;
-        w.cells.erase(ahead);
-    }
+    const int bx = w.x - dx, bz = w.z - dz, ax = w.x + dx, az = w.z + dz;
+    const std::string* b = w.cells.At(bx, bz);
+    const std::string* a = w.cells.At(ax, az);
+    // Both there: they trade places; one alone goes over to the empty side.
+    w.cells.Set(bx, bz, a);
+    w.cells.Set(ax, az, b);
     return SolverOutcome::Stay;
 }
 

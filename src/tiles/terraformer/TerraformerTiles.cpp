@@ -195,10 +195,9 @@ SolverOutcome LandTerraformer(SolverWorld& w, int dx, int dz) {
         if (trampoline && trampoline->land) return trampoline->land(w, dx, dz);
         return SolverOutcome::Stay;
     }
-    w.cells[{w.x, w.z}] = "#";
-    auto ahead = w.cells.find({w.x + dx, w.z + dz});
-    if (ahead != w.cells.end() && ahead->second != "B")
-        ahead->second = trampoline ? trampoline->token : "#";
+    w.cells.Set(w.x, w.z, "#");
+    if (const std::string* ahead = w.cells.At(w.x + dx, w.z + dz); ahead && *ahead != "B")
+        w.cells.Set(w.x + dx, w.z + dz, trampoline ? std::string_view(trampoline->token) : "#");
     return SolverOutcome::Stay;
 }
 
@@ -213,6 +212,7 @@ void RegisterTerraformerTiles() {
     k.build = BuildTerraformer;
     k.link = LinkTerraformers;
     k.land = LandTerraformer;
+    k.needsWater = true;  // the blocks sink
     RegisterTileKind(std::move(k));
 }
 

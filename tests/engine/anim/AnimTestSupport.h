@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Animatable.h"
 #include "engine/core/Core.h"
+#include "support/ScratchDir.h"
 
 namespace animtest {
 
@@ -87,6 +89,7 @@ inline void RegisterRecorderEvents() {
 // Engine reset, an empty library and a private asset folder searched before the shipped one.
 class AnimFixture : public ::testing::Test {
   protected:
+    std::unique_ptr<test::ScratchDir> scratch;
     std::filesystem::path dir;
 
     void SetUp() override {
@@ -94,18 +97,16 @@ class AnimFixture : public ::testing::Test {
         Engine::Reset();
         Log::Clear();
         AnimationLibrary::Clear();
-        dir = std::filesystem::temp_directory_path() /
-              ("zem_anim_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        scratch = std::make_unique<test::ScratchDir>(
+            std::string("anim-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = scratch->path();
         AnimationLibrary::AddSearchDirectory(dir.string());
         RegisterRecorderEvents();
     }
     void TearDown() override {
         Engine::Reset();
         AnimationLibrary::Clear();
-        std::filesystem::remove_all(dir);
+        scratch.reset();
     }
 
     // Writes "<name>" (with its extension) into the scratch folder.

@@ -11,27 +11,14 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "support/ScratchDir.h"
 
 namespace zem::test {
 
 // A fresh folder under the system's temp directory, removed when it goes.
-class TempDir {
+class TempDir : public ScratchDir {
   public:
-    explicit TempDir(const std::string& tag) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("zem_audio_" + tag + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
+    explicit TempDir(const std::string& tag) : ScratchDir("audio-" + tag) {}
 };
 
 inline std::vector<float> Sine(double seconds, double hz, float amplitude, int channels, int rate) {

@@ -110,6 +110,23 @@ TEST_F(ClipTest, LaterSearchDirectoriesComeFirst) {
     EXPECT_NEAR(clip->length(), 0.2f, 1e-4f);
 }
 
+// An installed game (or a second build) names its generated assets in the environment; the
+// clips are found there like every other generated asset.
+TEST_F(ClipTest, GeneratedClipsFollowTheEnvironment) {
+    TempDir generated("generated");
+    std::filesystem::create_directories(generated / "audio");
+    ASSERT_TRUE(WriteTone(generated / "audio/only_here.wav", 0.1));
+    const char* old = std::getenv("ZEM_GENERATED_ASSETS_DIR");
+    const std::string saved = old ? old : "";
+    setenv("ZEM_GENERATED_ASSETS_DIR", generated.path().c_str(), 1);
+    EXPECT_EQ(AudioLibrary::GeneratedDirectory(), generated / "audio");
+    EXPECT_TRUE(AudioLibrary::Load("only_here"));
+    if (old)
+        setenv("ZEM_GENERATED_ASSETS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("ZEM_GENERATED_ASSETS_DIR");
+}
+
 TEST_F(ClipTest, MissingOrUnreadableClipsGiveNullAndOneLogLine) {
     {
         std::ofstream bad(dir_ / "broken.ogg", std::ios::binary);

@@ -7,24 +7,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "AudioTestUtil.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 using namespace zem::test;
 
 namespace {
 
+std::unique_ptr<ScratchDir> g_scratch;
 std::filesystem::path g_dir;
 std::filesystem::path g_wave;
 
 class WaveDriverEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        g_dir = std::filesystem::temp_directory_path() /
-                ("zem_audio_wave_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(g_dir);
+        g_scratch = std::make_unique<ScratchDir>("audio-wave");
+        g_dir = g_scratch->path();
         g_wave = g_dir / "out.wav";
         std::ofstream conf(g_dir / "alsoft.conf");
         conf << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\n"
@@ -32,10 +34,7 @@ class WaveDriverEnvironment : public ::testing::Environment {
         conf.close();
         ::setenv("ALSOFT_CONF", (g_dir / "alsoft.conf").c_str(), 1);
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(g_dir, ec);
-    }
+    void TearDown() override { g_scratch.reset(); }
 };
 [[maybe_unused]] ::testing::Environment* const g_env =
     ::testing::AddGlobalTestEnvironment(new WaveDriverEnvironment);

@@ -325,3 +325,33 @@ TEST_F(SourceTest, DistanceAttenuatesSpatialSourcesOnly) {
 }
 
 }  // namespace
+
+namespace {
+// Hands its sound on to another source when switched off, as barrier lasers pass their hum.
+class HandOver : public Component {
+    ZEM_COMPONENT(HandOver)
+  public:
+    Handle<AudioSource> next;
+    void OnDisable() override {
+        if (next) next->Play();
+    }
+};
+}  // namespace
+
+TEST_F(SourceTest, SourcesOfASceneBeingUnloadedStaySilent) {
+    Engine::Get().SetBuildList({{"A", [] {}}, {"B", [] {}}});
+    Engine::Get().LoadSceneImmediate("A");
+    AudioSource* next = MakeSource("NextLaser", Blank("laser_hum", 1.0));
+    auto* first = GameObject::Create("FirstLaser")->AddComponent<HandOver>();
+    first->next = next;
+    Frames(1);
+    first->gameObject()->SetActive(false);  // in play: the next one takes over
+    ASSERT_EQ(EventsOf(SoundEvent::Kind::Play).size(), 1u) << RecordText();
+    first->gameObject()->SetActive(true);
+
+    AudioEngine::ClearRecorded();
+    Engine::Get().LoadScene("B");
+    Frames(2);
+    EXPECT_TRUE(EventsOf(SoundEvent::Kind::Play).empty()) << RecordText();
+    EXPECT_TRUE(AudioEngine::Voices().empty());
+}

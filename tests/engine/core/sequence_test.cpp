@@ -138,3 +138,74 @@ TEST_F(SequenceTest, InvokeAfterDelayAndCancel) {
     Engine::Get().RunFor(0.5f);
     EXPECT_EQ(repeats, 5);
 }
+
+namespace {
+// Starts a timed sequence (on itself or on `target`) and a delayed call from OnDisable and
+// OnDestroy, as components that play a closing sound when switched off do.
+class Parting : public Component {
+    ZEM_COMPONENT(Parting)
+  public:
+    Handle<Sequencer> target;
+    int* entered = nullptr;  // bodies that began running
+    int* called = nullptr;   // delayed calls that ran
+
+    Coroutine Closing(int* counter) {
+        ++*counter;
+        co_await Wait::Seconds(0.1f);
+        ++*counter;
+    }
+    void StartWork() {
+        Component* on = target ? static_cast<Component*>(target.get()) : this;
+        on->StartCoroutine(Closing(entered));
+        int* c = called;
+        on->Invoke(
+            "Closing", [c] { ++*c; }, 0.05f);
+    }
+    void OnDisable() override { StartWork(); }
+    void OnDestroy() override { StartWork(); }
+};
+}  // namespace
+
+TEST_F(SequenceTest, NothingStartsForAComponentOnItsWayOut) {
+    enum class How { DestroyObject, DestroyComponent, LoadScene };
+    struct Case {
+        const char* name;
+        How how;
+        bool onOtherRoot;  // the work goes to another object of the same scene
+        bool onSurvivor;   // ... to an object that survives the load (that work runs)
+    };
+    const Case cases[] = {
+        {"Destroy(object)", How::DestroyObject, false, false},
+        {"Destroy(component)", How::DestroyComponent, false, false},
+        {"scene load, own object", How::LoadScene, false, false},
+        {"scene load, another root of the scene", How::LoadScene, true, false},
+        {"scene load, a survivor", How::LoadScene, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        Engine::Get().SetBuildList({{"A", [] {}}, {"B", [] {}}});
+        Engine::Get().LoadSceneImmediate("A");
+        int entered = 0, called = 0;
+        auto* p = GameObject::Create("shrine")->AddComponent<Parting>();
+        p->entered = &entered;
+        p->called = &called;
+        if (c.onOtherRoot) {
+            p->target = Make();
+            if (c.onSurvivor) DontDestroyOnLoad(p->target->gameObject());
+        }
+        Engine::Get().Step(1 / 60.f);
+        if (c.how == How::DestroyObject) Destroy(p->gameObject());
+        if (c.how == How::DestroyComponent) Destroy(p);
+        if (c.how == How::LoadScene) Engine::Get().LoadScene("B");
+        Engine::Get().RunFor(0.5f);
+        if (c.onSurvivor) {
+            // OnDisable and OnDestroy each started one: both ran to their end.
+            EXPECT_EQ(entered, 4);
+            EXPECT_EQ(called, 2);
+        } else {
+            EXPECT_EQ(entered, 0);
+            EXPECT_EQ(called, 0);
+        }
+    }
+}

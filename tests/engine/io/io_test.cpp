@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -10,6 +15,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/PlayerPrefs.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 namespace fs = std::filesystem;
@@ -20,8 +26,8 @@ class IoTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::Reset();
-        char tmpl[] = "/tmp/zem-io-XXXXXX";
-        root = mkdtemp(tmpl);
+        scratch = std::make_unique<test::ScratchDir>("io");
+        root = scratch->str();
         Paths::SetDataDir(root + "/data");
         PlayerPrefs::Reload();
         FileFaults::Clear();
@@ -31,12 +37,13 @@ class IoTest : public ::testing::Test {
         FileFaults::Clear();
         Paths::SetDataDir("");
         PlayerPrefs::Reload();
-        fs::remove_all(root);
+        scratch.reset();
         Engine::Reset();
     }
     std::string Read(const std::string& path) {
         return Files::ReadAllText(path).value_or("<none>");
     }
+    std::unique_ptr<test::ScratchDir> scratch;
     std::string root;
 };
 
@@ -151,13 +158,18 @@ TEST_F(IoTest, AtomicWriteFailingAtAnyCallKeepsTheOldContent) {
             } else {
                 EXPECT_EQ(now, newText);
             }
+            // Nothing but the target is left in the folder (a crash leaves its temporary file).
             if (!crash) {
-                EXPECT_FALSE(Files::Exists(path + ".tmp"));
+                EXPECT_EQ(Files::List(root), std::vector<std::string>{"save.bin"});
             }
             ASSERT_TRUE(Files::WriteAllText(path, newText));
             EXPECT_EQ(Read(path), newText);
-            EXPECT_FALSE(Files::Exists(path + ".tmp"));
+            if (!crash) {
+                EXPECT_EQ(Files::List(root), std::vector<std::string>{"save.bin"});
+            }
         }
+        for (const std::string& name : Files::List(root))
+            if (name != "save.bin") fs::remove(root + "/" + name);
     }
 }
 
@@ -246,4 +258,57 @@ TEST_F(IoTest, PlayerPrefsSaveFailureIsReported) {
     EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_TRUE(Log::Contains("Preferences not saved"));
     EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+}
+
+// Special files in place of ours: a FIFO (nobody writes to it), a device, a folder. Each read
+// is refused at once; a FIFO as the log file is not waited on either.
+TEST_F(IoTest, ReadsRefuseWhatIsNotARegularFileWithoutBlocking) {
+    const std::string fifo = root + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(Files::CreateDirectories(root + "/folder"));
+    for (const std::string& path : {fifo, std::string("/dev/zero"), root + "/folder"}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_FALSE(Files::ReadAllBytes(path, &error, 1 << 20));
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    Log::SetFile(fifo);
+    EXPECT_TRUE(Log::Contains("Log file " + fifo + " not used"));
+    Log::SetFile("/dev/null");
+
+    // A file larger than the cap is refused by its size, before anything is read.
+    const std::string big = root + "/big";
+    { std::ofstream(big) << "x"; }
+    fs::resize_file(big, 1ull << 30);  // sparse
+    std::string error;
+    EXPECT_FALSE(Files::ReadAllBytes(big, &error, 1 << 20));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
+// A symlink planted where a writer might put its temporary file, or in place of a folder of
+// the game's own, never sends a write outside.
+TEST_F(IoTest, WritesNeverFollowPlantedSymlinks) {
+    const std::string outside = root + "/outside";
+    ASSERT_TRUE(Files::WriteAllText(outside, "keep"));
+    const std::string dir = root + "/data";
+    ASSERT_TRUE(Files::CreateDirectories(dir));
+    for (const char* planted : {"/save.tmp", "/save.bin.tmp"})
+        ASSERT_EQ(::symlink(outside.c_str(), (dir + planted).c_str()), 0);
+    ASSERT_TRUE(Files::WriteAllText(dir + "/save.bin", "new"));
+    ASSERT_TRUE(Files::WriteAllText(dir + "/save", "new"));
+    EXPECT_EQ(Read(outside), "keep");
+    EXPECT_EQ(Read(dir + "/save.bin"), "new");
+    EXPECT_EQ(Read(dir + "/save"), "new");
+
+    // Folders: made as needed, refused where a link stands.
+    ASSERT_TRUE(Files::CreateDirectories(root + "/elsewhere"));
+    ASSERT_EQ(::symlink((root + "/elsewhere").c_str(), (dir + "/linked").c_str()), 0);
+    std::string error;
+    EXPECT_TRUE(Files::CreateOwnDirectory(dir, "cloud/keyvalue", &error)) << error;
+    EXPECT_TRUE(Files::IsDirectory(dir + "/cloud/keyvalue"));
+    EXPECT_FALSE(Files::CreateOwnDirectory(dir, "linked", &error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    EXPECT_FALSE(Files::CreateOwnDirectory(dir, "linked/sub", &error));
+    EXPECT_FALSE(Files::Exists(root + "/elsewhere/sub"));
+    EXPECT_FALSE(Files::CreateOwnDirectory(dir, "../up", &error));
 }

@@ -26,6 +26,7 @@
 #include "scenes/EngineShowcase.h"
 #include "scenes/Showcase.h"
 #include "scenes/ShowcaseUI.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 namespace sc = zem::scenes::showcase;
@@ -290,10 +291,8 @@ TEST_F(ShowcaseRender, ProgramScreenshotShowsTheScene) {
     if (!display || !*display)
         GTEST_SKIP() << "no display (DISPLAY unset): the windowed program cannot run here";
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() /
-                   ("zem_showcase_" + std::to_string(static_cast<long>(::getpid())));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    test::ScratchDir scratch("showcase");
+    const fs::path dir = scratch.path();
     fs::path png = dir / "showcase.png";
     std::string cmd = std::string("'") + ZEM_PROGRAM +
                       "' --quiet --scene EngineShowcase --frames 120 --window " +
@@ -314,7 +313,6 @@ TEST_F(ShowcaseRender, ProgramScreenshotShowsTheScene) {
     ASSERT_NE(tex, nullptr) << error;
     Image img{tex->width(), tex->height(), tex->pixels()};
     Dump(img, "showcase_program");
-    fs::remove_all(dir);
 
     Screen::Set(img.w, img.h, 220);
     LoadShowcase();

@@ -15,6 +15,7 @@
 
 #include "engine/video/VideoAudioSink.h"
 #include "engine/video/VideoWriter.h"
+#include "support/ScratchDir.h"
 
 namespace zem::test {
 
@@ -34,10 +35,11 @@ struct FixtureSpec {
     std::string extension = ".webm";
 };
 
-// A folder of this test process (tests run in parallel, one process each).
+// A folder of this test process (tests run in parallel, one process each), removed when the
+// process ends.
 inline std::filesystem::path FixtureDir() {
-    return std::filesystem::path(::testing::TempDir()) /
-           ("zem_video_" + std::to_string(::getpid()));
+    static ScratchDir dir("video");
+    return dir.path();
 }
 
 // Writes the video into the fixture folder and returns its path.

@@ -20,6 +20,7 @@
 #include "engine/core/Core.h"
 #include "engine/video/VideoAudioSink.h"
 #include "engine/video/VideoPlayer.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 
@@ -275,8 +276,8 @@ TEST_F(IntroPlayback, FadesInFromBlackAndOutToBlackWithAPictureBetween) {
 TEST(IntroGenerator, RendersTheSameFramesEveryRun) {
     // The opening rendered again, twice: the files match each other byte for byte, and their
     // pictures match the start of the intro the build made.
-    const fs::path dir = fs::path(::testing::TempDir()) / ("zem_intro_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    zem::test::ScratchDir scratch("intro");
+    const fs::path dir = scratch.path();
     constexpr int kFrames = 32;  // past the fade-in: the last ones show the scene
     std::vector<std::string> files;
     for (int run = 0; run < 2; ++run) {
@@ -321,6 +322,4 @@ TEST(IntroGenerator, RendersTheSameFramesEveryRun) {
     }
     EXPECT_EQ(compared, kFrames);
     Engine::Reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

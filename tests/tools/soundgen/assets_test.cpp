@@ -19,6 +19,7 @@
 #include "AudioFile.h"
 #include "Music.h"
 #include "audio/SoundNames.h"
+#include "support/ScratchDir.h"
 
 namespace zem::sounds {
 // Readable test names and failure lines.
@@ -233,9 +234,8 @@ TEST(GeneratedMusic, WorldsSoundDistinct) {
 
 // The build's files come from fixed seeds: generating again gives the same audio.
 TEST(GeneratedSounds, RegenerateIdentically) {
-    // Per process: several build trees may run their suites at once on one machine.
-    const std::string dir = testing::TempDir() + "/soundgen_again_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dir);
+    zem::test::ScratchDir scratch("soundgen-again");
+    const std::string dir = scratch.str() + "/out";
     const std::string names = "step_02,portal_hum,atmo_lava";
     const std::string command =
         std::string("\"") + ZEM_SOUNDGEN_EXE + "\" \"" + dir + "\" --only " + names + " >/dev/null";
@@ -249,7 +249,6 @@ TEST(GeneratedSounds, RegenerateIdentically) {
         for (size_t c = 0; c < built.channels.size(); ++c)
             EXPECT_TRUE(again.channels[c] == built.channels[c]) << name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The loop check itself: the same hum with a tenth of a second cut off the end no longer loops.

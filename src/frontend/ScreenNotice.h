@@ -1,0 +1,46 @@
+// A short message over whatever scene is showing ("Progress cannot be saved: …"): a rounded
+// panel near the top that fades in, stays a few seconds and fades out. It never blocks input
+// and survives scene loads, so any part of the game can call Show() at any time.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+
+namespace zem {
+
+class CanvasGroup;
+class Text;
+
+class ScreenNotice : public Component {
+    ZEM_COMPONENT(ScreenNotice)
+  public:
+    static constexpr float kFadeIn = 0.25f, kFadeOut = 0.4f;  // real seconds
+    static constexpr float kDefaultSeconds = 5.0f;
+
+    // Queues `text` (localized if the text table knows it); the same text already showing or
+    // waiting is not queued twice. Creates the notice on first use.
+    static void Show(const std::string& text, float seconds = kDefaultSeconds);
+    // The text on screen now, "" if none (for tests and the state dump).
+    static std::string current();
+    // Everything showing or waiting, in order.
+    static std::vector<std::string> queued();
+    static ScreenNotice* instance();
+
+    Handle<CanvasGroup> group;
+    Handle<Text> label;
+
+    void Update() override;
+
+  private:
+    struct Entry {
+        std::string text;
+        float seconds;
+    };
+    std::deque<Entry> queue_;
+    float shownFor_ = -1.0f;  // real seconds the front entry has been up; < 0: none up
+};
+
+}  // namespace zem

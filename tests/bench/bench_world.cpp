@@ -1,0 +1,104 @@
+// A rendered frame of each world's busiest level at the portrait reference size (1080x1920),
+// through the real GL renderer offscreen (Mesa's software rasteriser on a machine without a GPU).
+// Without a GL context the benchmark skips with the reason.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BenchBoards.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
+#include "level/LevelFile.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelBuilder.h"
+
+using namespace zem;
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+struct WorldRange {
+    const char* name;
+    int first, last;
+};
+// Build index ranges of the worlds.
+constexpr WorldRange kWorlds[] = {
+    {"island", 1, 15}, {"cave", 16, 30}, {"dust", 31, 45}, {"lava", 46, 60}, {"white", 61, 61},
+};
+
+// The shipped level of the range with the most cells; a world without shipped levels yet plays
+// the 15x15 bench board as its first level.
+std::optional<scenes::LevelData> BusiestLevel(const WorldRange& w, std::string& error) {
+    std::optional<scenes::LevelData> best;
+    for (int i = w.first; i <= w.last; ++i) {
+        const std::string path = scenes::LevelFilePath(i);
+        if (!std::filesystem::exists(path)) continue;
+        scenes::LevelError err;
+        auto level = scenes::LoadLevelFile(path, err);
+        if (!level) {
+            error = err.ToString();
+            return std::nullopt;
+        }
+        if (!best || level->cells.size() > best->cells.size()) best = std::move(level);
+    }
+    if (best) return best;
+    scenes::LevelError err;
+    auto board = scenes::ParseLevel(bench::Board15WithBlocks(), "bench", err);
+    if (!board) {
+        error = err.ToString();
+        return std::nullopt;
+    }
+    board->buildIndex = w.first;
+    return board;
+}
+
+}  // namespace
+
+// Arguments: the world (0 island … 4 white cube).
+static void BM_WorldFrame(benchmark::State& state) {
+    const WorldRange& world = kWorlds[state.range(0)];
+    Engine::Reset();
+    AudioEngine::Init(AudioEngine::Backend::Null);
+    AudioEngine::SetRecording(false);
+    Input::Install();
+    Screen::Set(kWidth, kHeight, 440);
+    std::string error;
+    auto renderer = Renderer::CreateOffscreen(kWidth, kHeight, &error);
+    if (!renderer) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    scenes::InstallBuildList();
+    auto level = BusiestLevel(world, error);
+    if (!level) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int index = level->buildIndex.value_or(world.first);
+    Engine::Get().ReplaceScene(scenes::LevelSceneName(index), index,
+                               [&] { scenes::BuildLevel(*level); });
+    for (int i = 0; i < 150; ++i) Engine::Get().Step(1.0f / 60.0f);  // fly-in over, effects up
+    glFinish();
+    for (auto _ : state) {
+        Engine::Get().Step(1.0f / 60.0f);
+        glFinish();
+    }
+    const RenderStats& s = renderer->stats();
+    state.counters["drawCalls"] = s.drawCalls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.SetLabel(std::string(world.name) + " level " + std::to_string(index));
+    renderer.reset();
+    Engine::Reset();
+}
+BENCHMARK(BM_WorldFrame)
+    ->ArgNames({"world"})
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);

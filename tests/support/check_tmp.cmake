@@ -1,0 +1,15 @@
+# The tests' temporary folder: made empty before the suite (PREPARE), and afterwards found empty,
+# or the run fails naming what some test left behind.
+if(PREPARE)
+  file(REMOVE_RECURSE "${DIR}")
+  file(MAKE_DIRECTORY "${DIR}")
+  return()
+endif()
+file(GLOB left LIST_DIRECTORIES true RELATIVE "${DIR}" "${DIR}/*")
+file(REMOVE_RECURSE "${DIR}")
+if(left)
+  list(LENGTH left n)
+  list(SUBLIST left 0 20 shown)
+  list(JOIN shown "\n  " shown)
+  message(FATAL_ERROR "${n} entries left in the tests' temporary folder:\n  ${shown}")
+endif()
