@@ -297,13 +297,11 @@ void MenuControl::ShowLevelFinishedUI(bool canContinue, int starsThisTry) {
     if (PlayBtn) PlayBtn->interactable = canContinue;
     if (Challenge()) {
         SetShown(FailBtn, false);
+        // A complete stage stays complete while the panel shows: its continue goes back to the
+        // start scene, whose START draws the next run (and the stage's statistics show the
+        // whole run cleared until then).
         hardcoreStageFinished = PermaDeathManager::Get()->IsStageFinished();
-        if (hardcoreStageFinished) {
-            SetShown(BackBtn, false);
-            PermaDeathManager::Get()->ResetCurrentStage();
-        } else {
-            SetShown(BackBtn, true);
-        }
+        SetShown(BackBtn, !hardcoreStageFinished);
     }
     ShowLevelFinishedUI(starsThisTry);
 }

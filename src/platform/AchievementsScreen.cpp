@@ -253,13 +253,13 @@ void AchievementsScreen::BuildRows() {
         RectTransform::Of(mark).Stretch();
         v.mark = AddText(mark, "\u2605", 62, Color::white(), TextAnchor::MiddleCenter, true);
 
-        v.title = AddText(TopLeft(go, "Title", {160, 18}, {100, 58}), row.title, 44, kInk,
+        v.title = AddText(TopLeft(go, "Title", {160, 14}, {100, 58}), row.title, 44, kInk,
                           TextAnchor::MiddleLeft, true);
-        v.description = AddText(TopLeft(go, "Description", {160, 76}, {100, 64}), row.description,
-                                31, kInkSoft, TextAnchor::UpperLeft);
-        v.status = AddText(TopLeft(go, "Status", {0, 30}, {250, 50}), "", 32, kInk,
+        v.description = AddText(TopLeft(go, "Description", {160, 72}, {100, 72}), row.description,
+                                30, kInkSoft, TextAnchor::UpperLeft);
+        v.status = AddText(TopLeft(go, "Status", {0, 30}, {200, 50}), "", 30, kInk,
                            TextAnchor::MiddleRight, true);
-        GameObject* bar = TopLeft(go, "Bar", {0, 92}, {180, 14});
+        GameObject* bar = TopLeft(go, "Bar", {0, 92}, {170, 14});
         auto* track = bar->AddComponent<Image>();
         track->color = kTrack;
         track->cornerRadius = 7;
@@ -292,17 +292,17 @@ void AchievementsScreen::Layout() {
     PlaceTopLeft(list, {kMargin, kHeaderHeight}, {listW, listH});
     PlaceTopLeft(scrollTrack, {w - kMargin + 4, kHeaderHeight}, {10, listH});
     visible_ = std::max(1, static_cast<int>(std::floor(listH / rowHeight_)));
-    const float statusW = 250, textW = listW - 160 - statusW - 36;
+    const float statusW = 200, textW = listW - 160 - statusW - 36;
     for (RowView& v : views_) {
         if (!v.go) continue;
         RectTransform& r = RectTransform::Of(v.go.get());
         r.sizeDelta = {listW, rowHeight_ - 14};
         if (v.title) RectTransform::Of(v.title->gameObject()).sizeDelta = {textW, 58};
-        if (v.description) RectTransform::Of(v.description->gameObject()).sizeDelta = {textW, 70};
+        if (v.description) RectTransform::Of(v.description->gameObject()).sizeDelta = {textW, 72};
         if (v.status)
             PlaceTopLeft(&RectTransform::Of(v.status->gameObject()), {listW - statusW - 28, 24},
                          {statusW, 50});
-        if (v.bar) PlaceTopLeft(&RectTransform::Of(v.bar.get()), {listW - 180 - 28, 88}, {180, 14});
+        if (v.bar) PlaceTopLeft(&RectTransform::Of(v.bar.get()), {listW - 170 - 28, 88}, {170, 14});
     }
     Scroll(0);
 }
@@ -377,6 +377,10 @@ void AchievementsScreen::HandleInput() {
         s->Scroll(rows);  // dragging up shows the rows further down
     }
     if (Input::GetMouseButtonUp(0)) s->dragging_ = false;
+    // The wheel: a row per notch, away from the player shows the rows above.
+    if (const float wheel = Input::mouseScrollDelta().y; wheel != 0)
+        s->Scroll(wheel > 0 ? -static_cast<int>(std::ceil(wheel))
+                            : static_cast<int>(std::ceil(-wheel)));
 
     if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Backspace)) {
         s->Close();
@@ -384,6 +388,14 @@ void AchievementsScreen::HandleInput() {
         s->Select(s->selected_ >= n ? n - 1 : s->selected_ - 1);
     } else if (Input::GetKeyDown(KeyCode::Down) || Input::GetKeyDown(KeyCode::S)) {
         s->Select(std::min(s->selected_ + 1, n - 1));
+    } else if (Input::GetKeyDown(KeyCode::PageUp)) {
+        s->Select(std::max(0, std::min(s->selected_, n - 1) - s->visible_));
+    } else if (Input::GetKeyDown(KeyCode::PageDown)) {
+        s->Select(std::min(n - 1, s->selected_ + s->visible_));
+    } else if (Input::GetKeyDown(KeyCode::Home)) {
+        s->Select(0);
+    } else if (Input::GetKeyDown(KeyCode::End)) {
+        s->Select(n - 1);
     } else if (Input::GetKeyDown(KeyCode::Tab)) {
         s->Select(s->selected_ >= n ? s->first_ : n);
     } else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {

@@ -1,5 +1,6 @@
 #include "scenes/LevelBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "engine/core/Core.h"
 #include "engine/io/Paths.h"
 #include "level/TileKinds.h"
+#include "modes/PermaDeathManager.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
@@ -79,6 +81,11 @@ void RegisterLevelScenes() {
     std::vector<int> shipped;
     for (int i = kFirstLevel; i <= kLastLevel; ++i)
         if (std::filesystem::exists(LevelFilePath(i))) shipped.push_back(i);
+    // Challenge runs draw only levels that exist: a number without a file plays another level
+    // in its place, which the run would never count as cleared.
+    PermaDeathManager::levelAvailable = [shipped](int i) {
+        return std::find(shipped.begin(), shipped.end(), i) != shipped.end();
+    };
     for (int i = kFirstLevel; i <= kLastLevel; ++i) {
         const std::string path = LevelFilePath(i);
         if (!std::filesystem::exists(path)) {

@@ -1,10 +1,12 @@
 #include "tiles/laser/LaserBurn.h"
 
 #include "board/ActionManager.h"
+#include "board/LevelFlow.h"
 #include "board/PlayerAnimationController.h"
 #include "board/TouchControl.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
+#include "modes/GameModeManager.h"
 
 namespace zem::laserburn {
 
@@ -34,6 +36,13 @@ Coroutine BurnAndRevive(Handle<GameObject> player, Handle<AudioSource> burnSourc
     if (pac) pac->PlayDeathEmitter();
     if (burnSource && burnClip) burnSource->PlayOneShot(burnClip);
     if (pac) pac->Hide();
+    // In a challenge run a burn is the run's end: no revive, the level menu's fail sequence
+    // takes over (and the lasers stay quiet until the scene is left).
+    if (GameModeManager::Get()->CurrentMode() == GameModeManager::GameMode::PERMADEATH &&
+        LevelFlow::current) {
+        LevelFlow::current->FailedBackToStart();
+        co_return;
+    }
     co_await Wait::Seconds(kHiddenFor);
     if (ActionManager* actions = ActionManager::Get()) actions->UndoAction();
     if (pac) pac->Revive();

@@ -1,6 +1,7 @@
 // Burn and revive: what a laser or a wall does to the character it hits. The character is held
 // (no input, no landing checks), shatters, stays hidden for a moment and is then taken back
-// by undoing its last step, so a burn costs one step and never restarts the level.
+// by undoing its last step, so a burn costs one step and never restarts the level. In a
+// challenge run a burn fails the run instead.
 #pragma once
 
 #include <functional>
