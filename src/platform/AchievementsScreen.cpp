@@ -219,8 +219,24 @@ void AchievementsScreen::Scroll(int delta) {
 }
 
 void AchievementsScreen::BuildRows() {
+    // The catalogue does not change during a run: the rows of the last opening are reused,
+    // with this opening's texts.
+    bool same = views_.size() == rows_.size();
+    for (size_t i = 0; same && i < rows_.size(); ++i)
+        same = views_[i].go && views_[i].go->name == "AchievementRow_" + rows_[i].id;
+    if (same) {
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            if (views_[i].title) views_[i].title->text = rows_[i].title;
+            if (views_[i].description) views_[i].description->text = rows_[i].description;
+        }
+        return;
+    }
+    // Removed at the end of the frame: the pointer routing may still know the old rows.
     for (RowView& v : views_)
-        if (v.go) DestroyImmediate(v.go.get());
+        if (v.go) {
+            v.go->SetActive(false);
+            Destroy(v.go.get());
+        }
     views_.clear();
     if (!list) return;
     GameObject* listGo = list->gameObject();
