@@ -204,7 +204,7 @@ LevelStats AnalyzeLevel(const scenes::LevelData& level, const StatsOptions& opti
         }
     }
     for (uint32_t u : unmodelledFrom)
-        if (alive[u] && dist[u] < shortest) stats.unmodelledMayMatter = true;
+        if (alive[u] && dist[u] < shortest - 1) stats.unmodelledMayMatter = true;
 
     // Which places the character ever stands on, and which a solution touches.
     std::set<uint32_t> stood{Pack(start.x, start.z)}, used;
