@@ -43,6 +43,11 @@ bool StartScene(const std::string& scene) {
         e.LoadSceneImmediate(kDefaultStartScene);
         return true;
     }
+    // Nothing but the window and the renderer: what the GL driver alone costs (memory figures).
+    if (scene == "empty") {
+        e.NewScene("Empty");
+        return true;
+    }
     const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
     if (numeric) {
         // Any number of digits: what does not fit is no build index either.

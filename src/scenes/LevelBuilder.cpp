@@ -11,8 +11,10 @@
 #include "engine/core/Core.h"
 #include "engine/io/Paths.h"
 #include "level/TileKinds.h"
+#include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
 #include "scenes/BuildList.h"
+#include "scenes/LevelHint.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
 
@@ -72,8 +74,11 @@ void BuildLevel(const LevelData& level) {
     GameObject* rig = MakeCameraRig(
         level, startPos, finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
     MakeCameraTriggers(level, built.fields, rig);
-    MakeLevelInterface(level);
+    GameObject* gui = MakeLevelInterface(level);
     MakeLevelManagers(level);
+    // No hints in a challenge run: it is cleared on one's own or not at all.
+    if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
+        MakeLevelHint(level, gui);
     MakeLevelExtras(level, player);
 }
 

@@ -8,8 +8,13 @@
 
 #include "board/CameraFraming.h"
 #include "engine/core/Core.h"
+#include "flow/InterfaceIcons.h"
 #include "level/FieldPrefabs.h"
 #include "level/LevelFile.h"
+
+namespace zem {
+class Button;
+}
 
 namespace zem::scenes {
 
@@ -27,6 +32,9 @@ void MakeCameraTriggers(const LevelData& level,
 // The in-level interface: the level menu with its buttons, the step counter, the level label,
 // the finished panel and the fade overlay.
 GameObject* MakeLevelInterface(const LevelData& level);
+// A round button with a drawn icon in the interface's style, placed on `parent` (a canvas).
+Button* MakeInterfaceButton(Transform* parent, const std::string& name, InterfaceIcon icon,
+                            Vector2 anchor, Vector2 pos);
 // What that interface covers on a screen of this size (the board's framing keeps clear of it).
 CameraFraming::Insets LevelInterfaceInsets(int width, int height);
 

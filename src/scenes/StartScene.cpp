@@ -7,6 +7,7 @@
 #include "board/CameraFraming.h"
 #include "board/TouchControl.h"
 #include "engine/anim/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/Button.h"
@@ -46,19 +47,75 @@ constexpr Color kStageColors[4] = {{0.96f, 0.62f, 0.18f, 1.0f},
                                    {0.36f, 0.70f, 0.32f, 1.0f},
                                    {0.86f, 0.32f, 0.30f, 1.0f}};
 
-// The layout's reach on the reference canvas: the title (or the statistics) across the top, the
-// START label, the level label and the buttons across the bottom.
+// The layout's reach on the reference canvas. Upright screens: the title (or the statistics)
+// across the top, the START label, the level label and the buttons across the bottom. Wide
+// screens: the title and the statistics in a column on the left, START and the buttons in one
+// on the right.
 constexpr float kTopBand = 560;
 constexpr float kBottomBand = 560;
+constexpr float kSideColumn = 660;
 
-CameraFraming::Insets StartInsets(int width, int height) {
+bool Wide(int width, int height) {
+    return width > height;
+}
+
+float CanvasScale(int width, int height) {
     CanvasScaler scaler;
     scaler.referenceResolution = {1080, 1920};
     scaler.matchWidthOrHeight = 0.5f;
-    const float s = scaler.ComputeScaleFactor(width, height);
-    // The bottom controls span the whole width: the board keeps out of their band everywhere.
-    return {kTopBand * s, kBottomBand * s, static_cast<float>(width)};
+    return scaler.ComputeScaleFactor(width, height);
 }
+
+CameraFraming::Insets StartInsets(int width, int height) {
+    const float s = CanvasScale(width, height);
+    CameraFraming::Insets in;
+    if (Wide(width, height)) {
+        in.left = in.right = kSideColumn * s;
+    } else {
+        // The bottom controls span the whole width: the board keeps out of their band
+        // everywhere.
+        in.top = kTopBand * s;
+        in.bottom = kBottomBand * s;
+        in.corner = static_cast<float>(width);
+    }
+    return in;
+}
+
+// Places the menu's elements for an upright or a wide screen, again whenever the screen turns.
+class StartMenuLayout : public Component {
+    ZEM_COMPONENT(StartMenuLayout)
+  public:
+    struct Place {
+        Vector2 anchor, pos;
+        float scale = 1;
+    };
+    struct Item {
+        Handle<RectTransform> rect;
+        Place upright, wide;
+    };
+    std::vector<Item> items;
+
+    void Add(GameObject* go, Place upright, Place wide) {
+        items.push_back({&RectTransform::Of(go), upright, wide});
+    }
+    void Awake() override { Apply(); }
+    void Update() override {
+        if (Wide(Screen::width(), Screen::height()) != wide_) Apply();
+    }
+
+  private:
+    void Apply() {
+        wide_ = Wide(Screen::width(), Screen::height());
+        for (const Item& item : items) {
+            if (!item.rect) continue;
+            const Place& p = wide_ ? item.wide : item.upright;
+            item.rect->anchorMin = item.rect->anchorMax = p.anchor;
+            item.rect->anchoredPosition = p.pos;
+            item.rect->transform().SetLocalScale({p.scale, p.scale, 1});
+        }
+    }
+    bool wide_ = false;
+};
 
 GameObject* Field(Transform* parent, int x, int z, Color color, std::vector<Cell>* cells) {
     GameObject* f = MakeField(parent, x, z, color);
@@ -108,7 +165,7 @@ struct Menu {
 };
 
 HardcoreUI* MakeStatsPanel(Transform* parent, Canvas** canvasOut) {
-    GameObject* panel = Element(parent, "HardcoreUI", {0.5f, 1}, {0, -320}, {900, 520});
+    GameObject* panel = Element(parent, "HardcoreUI", {0.5f, 0.5f}, {0, 0}, {900, 520});
     auto* canvas = panel->AddComponent<Canvas>();
     *canvasOut = canvas;
     auto* stats = panel->AddComponent<HardcoreUI>();
@@ -185,12 +242,23 @@ Menu MakeMenu() {
     Menu m;
     GameObject* canvas = MakeCanvas("StartMenu");
     m.menu = canvas->AddComponent<MainMenu>();
+    auto* layout = canvas->AddComponent<StartMenuLayout>();
     GameObject* holder = Element(&canvas->transform(), "Holder", {0.5f, 0.5f}, {0, 0}, {0, 0});
     RectTransform::Of(holder).Stretch();
     m.menu->Holder = holder->AddComponent<CanvasGroup>();
     Transform* h = &holder->transform();
+    // Each group of the menu sits in a slot that the layout places; what the menu animates is
+    // inside it. On wide screens the left column holds the title and the statistics, the right
+    // one START, the level label and the buttons.
+    constexpr float L = kSideColumn / 2, R = -kSideColumn / 2;
+    auto slot = [&](const char* name, StartMenuLayout::Place upright, StartMenuLayout::Place wide) {
+        GameObject* go = Element(h, name, upright.anchor, upright.pos, {0, 0});
+        layout->Add(go, upright, wide);
+        return &go->transform();
+    };
 
-    GameObject* title = Element(h, "Title", {0.5f, 1}, {0, -250}, {1000, 340});
+    Transform* titleSlot = slot("TitleSlot", {{0.5f, 1}, {0, -250}}, {{0, 0.5f}, {L, 250}, 0.8f});
+    GameObject* title = Element(titleSlot, "Title", {0.5f, 0.5f}, {0, 0}, {1000, 340});
     m.menu->titleTransform = &RectTransform::Of(title);
     m.title =
         Label(&title->transform(), "TitleText", "ZEM", {0.5f, 0.5f}, {0, 50}, {1000, 300}, 200);
@@ -201,7 +269,9 @@ Menu MakeMenu() {
                        {0.5f, 0.5f}, {0, -100}, {1000, 80}, 46);
 
     // The stars of the normal game against what opens the challenge area.
-    m.starsLeftPanel = Element(h, "ChallengeStars", {0.5f, 1}, {0, -520}, {440, 96});
+    Transform* starsSlot =
+        slot("ChallengeStarsSlot", {{0.5f, 1}, {0, -520}}, {{0, 0.5f}, {L, -20}, 0.9f});
+    m.starsLeftPanel = Element(starsSlot, "ChallengeStars", {0.5f, 0.5f}, {0, 0}, {440, 96});
     auto* pill = m.starsLeftPanel->AddComponent<Image>();
     pill->color = kPaper;
     pill->cornerRadius = 48;
@@ -211,9 +281,12 @@ Menu MakeMenu() {
     m.starsLeft = Label(&m.starsLeftPanel->transform(), "StarsLeft", "000 / 190", {0.5f, 0.5f},
                         {30, 0}, {320, 90}, 50);
 
-    m.stats = MakeStatsPanel(h, &m.statsCanvas);
+    Transform* statsSlot =
+        slot("StatisticsSlot", {{0.5f, 1}, {0, -320}}, {{0, 0.5f}, {L, 80}, 0.68f});
+    m.stats = MakeStatsPanel(statsSlot, &m.statsCanvas);
 
-    GameObject* start = Element(h, "StartButton", {0.5f, 0}, {0, 470}, {560, 150});
+    Transform* startSlot = slot("StartSlot", {{0.5f, 0}, {0, 470}}, {{1, 0.5f}, {R, 170}, 0.9f});
+    GameObject* start = Element(startSlot, "StartButton", {0.5f, 0.5f}, {0, 0}, {560, 150});
     auto* startFace = start->AddComponent<Image>();
     startFace->color = {1, 1, 1, 0.55f};
     startFace->cornerRadius = 75;
@@ -226,7 +299,9 @@ Menu MakeMenu() {
     MainMenu* menu = m.menu;
     startButton->onClick.Add(menu, [menu] { menu->StartGame(); });
 
-    m.lastLevel = Label(h, "LastLevelText", "LEVEL 01", {0.5f, 0}, {0, 335}, {700, 90}, 58);
+    Transform* levelSlot = slot("LastLevelSlot", {{0.5f, 0}, {0, 335}}, {{1, 0.5f}, {R, 45}});
+    m.lastLevel =
+        Label(levelSlot, "LastLevelText", "LEVEL 01", {0.5f, 0.5f}, {0, 0}, {700, 90}, 58);
     m.menu->LastLevelText = m.lastLevel;
 
     struct Entry {
@@ -238,9 +313,10 @@ Menu MakeMenu() {
                              {"AboutButton", "i", "AboutScene"},
                              {"ShopButton", "♛", "ShopScene"},
                              {"SettingsButton", "⚙", "SettingsScene"}};
+    Transform* row = slot("ButtonsSlot", {{0.5f, 0}, {0, 150}}, {{1, 0.5f}, {R, -160}, 0.7f});
     for (int i = 0; i < 4; ++i) {
-        Button* b = IconButton(h, entries[i].name, entries[i].glyph, {0.5f, 0},
-                               {-345.0f + 230.0f * i, 150}, 150);
+        Button* b = IconButton(row, entries[i].name, entries[i].glyph, {0.5f, 0.5f},
+                               {-345.0f + 230.0f * i, 0}, 150);
         const std::string scene = entries[i].scene;
         b->onClick.Add(menu, [menu, scene] { menu->LoadScene(scene); });
         if (i == 0) m.levelSelect = m.menu->LevelSelectButton = b;

@@ -335,3 +335,43 @@ TEST_F(StartSceneFixture, TheBackKeyLeavesForTheWorldMapInTheNormalGame) {
 
 }  // namespace
 }  // namespace zem::testing
+
+namespace zem::testing {
+namespace {
+
+// The board shows between the menu's bands when the screen stands upright and between its
+// columns when it is wide; turning the screen moves the menu and the board with it.
+TEST_F(StartSceneFixture, TheBoardShowsClearOfTheMenuOnUprightAndWideScreens) {
+    SetStars(190);
+    struct Case {
+        int width, height;
+    };
+    Open();
+    for (const Case& c : {Case{1080, 1920}, Case{1920, 1080}, Case{1080, 1920}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        Screen::Set(c.width, c.height, 440);
+        Run(2.5f);
+        // What the menu covers: its elements' rectangles on the screen.
+        auto rectOf = [](const char* name) {
+            const auto corners = RectTransform::Of(Named(name)).GetWorldCorners();
+            return std::pair{Vector2{corners[0].x, corners[0].y},
+                             Vector2{corners[2].x, corners[2].y}};
+        };
+        for (GameObject* go : Engine::Get().AllObjects()) {
+            if (!go->activeInHierarchy() || go->tag != "RegularField") continue;
+            const Vector3 s = Camera::main()->WorldToScreenPoint(go->transform().position());
+            EXPECT_GT(s.x, 0);
+            EXPECT_LT(s.x, c.width);
+            for (const char* name :
+                 {"Title", "StartButton", "LastLevelText", "SettingsButton", "LevelSelectButton"}) {
+                const auto [lo, hi] = rectOf(name);
+                const bool inside = s.x > lo.x && s.x < hi.x && s.y > lo.y && s.y < hi.y;
+                EXPECT_FALSE(inside)
+                    << go->name << " at " << s.x << "," << s.y << " under " << name;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zem::testing
