@@ -26,6 +26,8 @@ void BGGenerator::Awake() {
 
     GameObject* plane = GameObject::Create("Gradient Plane");
     plane->SetLayer(gameObject()->layer());
+    // Next to this object in the hierarchy, so it goes wherever its owner goes.
+    if (Transform* parent = transform().parent()) plane->transform().SetParent(parent, true);
     plane->transform().SetPosition(transform().position());
     plane->transform().SetRotation(transform().rotation());
     plane->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);

@@ -1,5 +1,6 @@
 // A background plane coloured at random: when created, copies its mesh into a new object
-// "Gradient Plane" with one colour per vertex drawn from `vertColors`, and hides itself.
+// "Gradient Plane" (beside it, under the same parent) with one colour per vertex drawn from
+// `vertColors`, and hides itself.
 #pragma once
 
 #include <vector>

@@ -258,6 +258,7 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
                 glUniform1f(lit["uLit"], m.lit ? 1.0f : 0.0f);
                 glUniform1f(lit["uVertexColors"], m.vertexColors ? 1.0f : 0.0f);
                 glUniform1f(lit["uDoubleSided"], m.doubleSided ? 1.0f : 0.0f);
+                glUniform1f(lit["uFogOn"], m.fog ? 1.0f : 0.0f);
                 glUniform1f(lit["uShadowOn"], haveShadow && b.key.receiveShadows ? 1.0f : 0.0f);
             }
             if (m.doubleSided || b.key.billboards)

@@ -70,6 +70,7 @@ uniform int uFogMode;  // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
 uniform float uDoubleSided;
+uniform float uFogOn;
 
 const vec2 kPoisson[12] = vec2[](
     vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
@@ -118,7 +119,7 @@ void main() {
         rgb = rgb * (ambient + uLightColor * lightAmount) + uLightColor * sheen;
     }
     rgb += vEmission;
-    fragColor = vec4(ApplyFog(rgb), base.a);
+    fragColor = vec4(uFogOn > 0.5 ? ApplyFog(rgb) : rgb, base.a);
 }
 )";
 
