@@ -13,7 +13,7 @@ namespace zem::app {
 
 class JsonWriter;
 
-// Adds "player", "undoDepth", "objects", "record" and "sounds" to the dump.
+// Adds "player", "undoDepth", "objects", "record", "sounds" and "services" to the dump.
 void AddGameDumpSections();
 // Adds "ui", "hub" and "events" (MenuDump.cpp).
 void AddMenuDumpSections();
@@ -27,6 +27,8 @@ void WriteAnimatorParameters(JsonWriter& j, const Animator* a);
 // Clicks the active button whose object has this name, or taps the active object of that name
 // that takes pointer clicks (a hub entry, a buddy); logs when there is none.
 bool TapButton(const std::string& objectName);
+// What the script's "service" command asks for: "cloud-save", "cloud-load", "achievements".
+void ServiceRequest(const std::string& request);
 // A screenshot of the window (nothing headless: the log says so).
 bool TakeScreenshot(const std::string& file, int scale);
 

@@ -13,6 +13,7 @@ int RunHeadless(const Options& o, const FinishFn& finish, const DoneFn& done) {
     // Without --frames a headless run lasts until the game quits or its script has ended.
     FrameStats stats;
     for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
+        if (Application::quitRequested()) break;  // a signal between frames
         stats.BeginFrame();
         e.Step(o.frameTime);
         stats.EndFrame(0, 0);

@@ -25,6 +25,7 @@ struct Options {
     bool fullscreen = false;
     bool vsync = true;
     bool quiet = false;
+    bool offline = false;  // the game service fails every request
     std::string lang;
     bool stats = false;         // print one STATS line of frame times on exit
     bool peerWorkload = false;  // run the peer workload instead of the game

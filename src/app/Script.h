@@ -12,6 +12,9 @@ struct ScriptHooks {
     std::function<void(const std::string& file)> dump;
     std::function<void(const std::string& file)> screenshot;
     std::function<void(const std::string& buttonName)> tap;
+    // "cloud-save", "cloud-load" or "achievements": what the hub's buttons of those names ask
+    // the game service for.
+    std::function<void(const std::string& request)> service;
 };
 
 // Screen vector of a swipe direction ("right", "up-left", …); false if unknown.

@@ -73,7 +73,9 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
     for (int f = 0; o.frames < 0 || f < o.frames; ++f) {
         stats.BeginFrame();
         Window::Events ev = window->Pump();
-        if (ev.quit) break;
+        // A closed window takes the same way out as Application::Quit() and the quit signals.
+        if (ev.quit) Application::Quit();
+        if (Application::quitRequested()) break;
         if (ev.resized) renderer->SetOutputSize(window->drawableWidth(), window->drawableHeight());
         auto now = Clock::now();
         const float dt =

@@ -1,6 +1,7 @@
 // zem: the game, and its headless form for tests, tools and bug reports.
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "platform/GameService.h"
 #include "platform/Links.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/SaveTool.h"
@@ -25,6 +27,7 @@
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
+#include "scenes/StartScene.h"
 
 using namespace zem;
 
@@ -38,6 +41,11 @@ bool StartScene(const std::string& scene) {
     Engine& e = Engine::Get();
     if (scene.empty()) {
         e.LoadSceneImmediate(kDefaultStartScene);
+        return true;
+    }
+    // Nothing but the window and the renderer: what the GL driver alone costs (memory figures).
+    if (scene == "empty") {
+        e.NewScene("Empty");
         return true;
     }
     const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
@@ -91,6 +99,7 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     Paths::OpenLogFile();
     NativeCloudStorage::SetCloudDir(o.cloudDir.empty() ? Paths::DataDir() + "/cloud" : o.cloudDir);
+    GameService::SetOffline(o.offline);
 
     if (o.seed)
         Random::InitState(*o.seed);
@@ -106,6 +115,10 @@ int main(int argc, char** argv) {
         Application::SetSystemLanguage(lang);
     }
 
+    // Ctrl-C and kill quit in order, as a closed window does: the record keeps what the
+    // quit handlers store.
+    Application::InstallQuitSignals();
+
     // Headless runs never open a sound device; the null back end records what sounds.
     AudioEngine::Init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::OpenAL);
     Input::Install();
@@ -115,6 +128,8 @@ int main(int argc, char** argv) {
     scenes::RegisterLevelScenes();
     scenes::RegisterEngineShowcase();
     scenes::RegisterHubScene();
+    scenes::RegisterClassicListScene();
+    scenes::RegisterStartScene();
     app::AddGameDumpSections();
 
     InputScript script;
@@ -125,6 +140,7 @@ int main(int argc, char** argv) {
             if (!app::WriteDump(file, err)) Log::Write("zem: " + err);
         };
         hooks.tap = [](const std::string& name) { app::TapButton(name); };
+        hooks.service = [](const std::string& request) { app::ServiceRequest(request); };
         hooks.screenshot = [](const std::string& file) { app::TakeScreenshot(file, 1); };
         if (!app::LoadScript(o.script, hooks, script, error)) {
             std::fprintf(stderr, "zem: %s\n", error.c_str());
@@ -159,6 +175,8 @@ int main(int argc, char** argv) {
     if (!o.script.empty()) scriptDone = [&script] { return script.done(); };
     const int rc =
         o.headless ? app::RunHeadless(o, finish, scriptDone) : app::RunWindowed(o, finish);
+    if (int sig = Application::quitSignal())
+        Log::Write(std::string("zem: quit on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
     AudioEngine::Shutdown();
     return rc != 0 ? rc : status;
 }

@@ -5,11 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/Utf8.h"
+#include "engine/io/Files.h"
 #include "level/TileKinds.h"
 #include "modes/Utility.h"
 
@@ -100,14 +101,15 @@ class Parser {
 
             const std::string& d = w[0].text;
             auto once = [&]() {
-                if (seen[d]++) return Fail(lineNo, w[0].column, "'" + d + "' is given twice");
+                if (seen[d]++)
+                    return Fail(lineNo, w[0].column, "'" + Excerpt(d) + "' is given twice");
                 return true;
             };
             auto want = [&](size_t n) {
                 if (w.size() != n + 1)
-                    return Fail(
-                        lineNo, w[0].column,
-                        "'" + d + "' takes " + std::to_string(n) + " value" + (n == 1 ? "" : "s"));
+                    return Fail(lineNo, w[0].column,
+                                "'" + Excerpt(d) + "' takes " + std::to_string(n) + " value" +
+                                    (n == 1 ? "" : "s"));
                 return true;
             };
             if (d == "level") {
@@ -123,7 +125,8 @@ class Parser {
                 if (!once() || !want(1)) return false;
                 const Color c = Utility::GetColorForStage(w[1].text);
                 if (c == Color::clear())
-                    return Fail(lineNo, w[1].column, "unknown colour code '" + w[1].text + "'");
+                    return Fail(lineNo, w[1].column,
+                                "unknown colour code '" + Excerpt(w[1].text) + "'");
                 out.colourCode = w[1].text;
             } else if (d == "stars") {
                 if (!once() || !want(2)) return false;
@@ -141,6 +144,20 @@ class Parser {
             } else if (d == "next_name") {
                 if (!once() || !want(1)) return false;
                 out.nextLevelName = w[1].text;
+            } else if (d == "tutorial") {
+                if (!want(1)) return false;
+                const std::string& id = w[1].text;
+                bool known = false;
+                for (const char* k : kTutorials) known = known || id == k;
+                if (!known)
+                    return Fail(lineNo, w[1].column,
+                                "'tutorial' is swipe, turn, restart, undo or a tile's lesson "
+                                "(docs/level-format.md), not '" +
+                                    id + "'");
+                for (const std::string& t : out.tutorials)
+                    if (t == id)
+                        return Fail(lineNo, w[1].column, "tutorial '" + id + "' is given twice");
+                out.tutorials.push_back(id);
             } else if (d == "return_to_select") {
                 if (!once() || !want(0)) return false;
                 out.returnToLevelSelect = true;
@@ -166,8 +183,9 @@ class Parser {
                     else if (key == "size" && v > 0)
                         out.camera.size = v;
                     else
-                        return Fail(lineNo, w[i].column,
-                                    "unknown or out-of-range camera setting '" + w[i].text + "'");
+                        return Fail(
+                            lineNo, w[i].column,
+                            "unknown or out-of-range camera setting '" + Excerpt(w[i].text) + "'");
                 }
             } else if (d == "board") {
                 if (!once() || !want(0)) return false;
@@ -180,7 +198,7 @@ class Parser {
                     return Fail(lineNo, w[0].column, "'camtrigger' lines come after the board");
                 triggerLines.push_back({lineNo, w});
             } else {
-                return Fail(lineNo, w[0].column, "unknown line '" + d + "'");
+                return Fail(lineNo, w[0].column, "unknown line '" + Excerpt(d) + "'");
             }
         }
         if (inBoard) return Fail(lineNo, 1, "the board has no 'end'");
@@ -211,7 +229,8 @@ class Parser {
                     if (word.text == t.token) kind = t.kind;
                 if (!kind && FindTileKind(word.text)) kind = CellKind::Tile;
                 if (!kind)
-                    return Fail(rowLines[r], word.column, "unknown cell '" + word.text + "'");
+                    return Fail(rowLines[r], word.column,
+                                "unknown cell '" + Excerpt(word.text) + "'");
                 if (*kind == CellKind::Void) continue;
                 Cell cell;
                 cell.kind = *kind;
@@ -249,11 +268,13 @@ class Parser {
                     for (const std::string& k : kind->keys) known = known || k == key;
                     if (!known)
                         return Fail(lineNo, w[i].column,
-                                    "'" + cell->token + "' has no setting '" + key + "'");
+                                    "'" + cell->token + "' has no setting '" + Excerpt(key) + "'");
                 }
                 if (cell->params.count(key))
-                    return Fail(lineNo, w[i].column, "'" + key + "' is set twice for this field");
+                    return Fail(lineNo, w[i].column,
+                                "'" + Excerpt(key) + "' is set twice for this field");
                 cell->params[key] = w[i].text.substr(eq + 1);
+                cell->paramAt[key] = {lineNo, w[i].column};
             }
         }
         return true;
@@ -286,7 +307,8 @@ class Parser {
                 size_t eq = text.find('=');
                 const std::string key = text.substr(0, eq);
                 const std::string value = eq == std::string::npos ? "" : text.substr(eq + 1);
-                if (keys[key]++) return Fail(lineNo, w[i].column, "'" + key + "' is set twice");
+                if (keys[key]++)
+                    return Fail(lineNo, w[i].column, "'" + Excerpt(key) + "' is set twice");
                 if (key == "mode" && (value == "trigger" || value == "player")) {
                     t.followTrigger = value == "trigger";
                     haveMode = true;
@@ -295,7 +317,8 @@ class Parser {
                         return Fail(lineNo, w[i].column, "the target is off the board");
                     haveTarget = true;
                 } else if (key == "size" && pair(value, t.width, t.depth)) {
-                    if (t.width < 1 || t.depth < 1 ||
+                    // Bounded first: x + width must not overflow.
+                    if (t.width < 1 || t.depth < 1 || t.width > kMaxBoard || t.depth > kMaxBoard ||
                         !onBoard(t.x + t.width - 1, t.z + t.depth - 1))
                         return Fail(lineNo, w[i].column, "the trigger reaches off the board");
                 } else {
@@ -331,7 +354,12 @@ class Parser {
             if (c.kind != CellKind::Tile) continue;
             const TileKind* kind = FindTileKind(c.token);
             std::string reason;
-            if (kind->check && !kind->check(out, c, reason)) return Fail(c.line, c.column, reason);
+            if (kind->check && !kind->check(out, c, reason)) {
+                // A reason about one setting points at that setting.
+                for (const auto& [key, at] : c.paramAt)
+                    if (reason.starts_with(key + " ")) return Fail(at.first, at.second, reason);
+                return Fail(c.line, c.column, reason);
+            }
         }
         if (!start) return Fail(lastLine, 1, "the board has no start field 'S'");
         if (!final) return Fail(lastLine, 1, "the board has no final field 'F'");
@@ -373,6 +401,39 @@ const std::string* Cell::Param(const std::string& key) const {
 std::string Cell::ParamOr(const std::string& key, const std::string& fallback) const {
     const std::string* v = Param(key);
     return v ? *v : fallback;
+}
+
+int Cell::WholeOr(const std::string& key, int fallback) const {
+    int v = fallback;
+    if (const std::string* t = Param(key); t && ParseWhole(*t, v)) return v;
+    return fallback;
+}
+
+float Cell::NumberOr(const std::string& key, float fallback) const {
+    float v = fallback;
+    if (const std::string* t = Param(key); t && ParseNumber(*t, v)) return v;
+    return fallback;
+}
+
+bool CheckWhole(const Cell& cell, const std::string& key, int min, int max, std::string& reason) {
+    const std::string* t = cell.Param(key);
+    int v = 0;
+    if (!t || (ParseWhole(*t, v) && v >= min && v <= max)) return true;
+    reason = key + " must be a whole number from " + std::to_string(min) + " to " +
+             std::to_string(max) + ", not '" + Excerpt(*t) + "'";
+    return false;
+}
+
+bool CheckNumber(const Cell& cell, const std::string& key, float min, float max,
+                 std::string& reason) {
+    const std::string* t = cell.Param(key);
+    float v = 0;
+    if (!t || (ParseNumber(*t, v) && v >= min && v <= max)) return true;
+    std::ostringstream range;
+    range.imbue(std::locale::classic());
+    range << min << " to " << max;
+    reason = key + " must be a number from " + range.str() + ", not '" + Excerpt(*t) + "'";
+    return false;
 }
 
 namespace {
@@ -496,14 +557,19 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
 }
 
 std::optional<LevelData> LoadLevelFile(const std::string& path, LevelError& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = {path, 0, 0, "cannot open the file"};
+    // Only a regular file, and never more of it than a level may hold: a device or a FIFO
+    // given as a level is refused at once, a huge file by its size before it is read.
+    std::string why;
+    Files::ReadFailure failure = Files::ReadFailure::None;
+    auto text = Files::ReadAllText(path, &why, kMaxFileBytes, &failure);
+    if (!text) {
+        error = {path, 0, 0,
+                 failure == Files::ReadFailure::TooLarge         ? "the file is larger than 1 MiB"
+                 : failure == Files::ReadFailure::NotRegularFile ? "not a regular file"
+                                                                 : "cannot open the file"};
         return std::nullopt;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return ParseLevel(s.str(), path, error);
+    return ParseLevel(*text, path, error);
 }
 
 }  // namespace zem::scenes

@@ -36,7 +36,8 @@ struct Cell {
     int x = 0, z = 0;   // grid position (x right, z up in the file's top view)
     std::string token;  // as written
     int line = 0, column = 0;
-    std::map<std::string, std::string> params;  // from "at X Z key=value …" lines
+    std::map<std::string, std::string> params;           // from "at X Z key=value …" lines
+    std::map<std::string, std::pair<int, int>> paramAt;  // line and column of each setting
 
     // The setting `key`, or nullptr / `fallback` when the file gives none.
     const std::string* Param(const std::string& key) const;
@@ -44,12 +45,30 @@ struct Cell {
     // The yes/no setting `key` (see ParseYesNo), or `fallback` when the file gives none or the
     // text is neither.
     bool YesNoOr(const std::string& key, bool fallback) const;
+    // Numbers for builders, after the level's check has passed: the setting as ParseWhole /
+    // ParseNumber reads it, or `fallback` when the file gives none (or it does not read).
+    int WholeOr(const std::string& key, int fallback) const;
+    float NumberOr(const std::string& key, float fallback) const;
 };
+
+// Checks for tiles' settings: true if the file gives no `key` or a value in min..max; else false
+// with a reason that begins with the key (the loader then points at that setting).
+bool CheckWhole(const Cell& cell, const std::string& key, int min, int max, std::string& reason);
+bool CheckNumber(const Cell& cell, const std::string& key, float min, float max,
+                 std::string& reason);
 
 // Setting values, for tiles reading their `at` settings: the whole text must be the value.
 bool ParseWhole(const std::string& text, int& out);
 bool ParseNumber(const std::string& text, float& out);  // finite, '.' as decimal point
 bool ParseYesNo(const std::string& text, bool& out);    // yes/true or no/false
+
+// The tutorials a level may put up ("tutorial ID"): the swipe hint, the turn hint, the restart
+// hint, the undo lesson and the tiles' lessons.
+inline constexpr const char* kTutorials[] = {
+    "swipe", "turn", "restart", "undo",
+    // The lessons of the levels that bring in a tile (scenes/LevelLessons.h).
+    "crumble", "switcher", "trampoline", "skill", "portal", "inverse", "slide", "magnet", "mover",
+    "push", "terraformer", "multi", "warp", "gate", "barrier", "turret", "destroyer", "bumper"};
 
 struct LevelCamera {
     float yaw = 45.0f;    // degrees about the vertical axis; 45 looks along +z-x
@@ -78,7 +97,8 @@ struct LevelData {
     int nextLevel = -1;         // "next N": build index after this level (-1: the next)
     std::string nextLevelName;  // "next_name NAME"
     bool returnToLevelSelect = false;
-    bool instantSpawn = true;  // false: the character arrives after 4 s
+    bool instantSpawn = true;            // false: the character arrives after 4 s
+    std::vector<std::string> tutorials;  // "tutorial ID" lines, in file order
     LevelCamera camera;
     int width = 0, depth = 0;  // board size in cells
     std::vector<Cell> cells;   // every non-void cell, in reading order

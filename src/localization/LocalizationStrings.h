@@ -60,6 +60,9 @@ class LocalizationStrings {
     static std::string ThanksTutorialAuthor(SystemLanguage l);
     static std::string ThanksFontDesigner(SystemLanguage l);
     static std::string ThanksGameEngine(SystemLanguage l);
+    // The levels' lessons (titles and texts of the tutorial dialogs that bring in a tile), by
+    // their English wording; a text that is not a lesson comes back unchanged.
+    static std::string Lesson(std::string_view key, SystemLanguage l);
 
     // ---- the keys that are assembled from several entries
     static constexpr std::string_view kThankYouForPlaying = "THANK YOU FOR PLAYING";

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <random>
 
+#include <sys/stat.h>
+
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "platform/FileCare.h"
 
 namespace zem {
 namespace {
@@ -13,6 +16,10 @@ namespace {
 constexpr std::string_view kHeader = "zem-kv 1";
 constexpr std::string_view kSuffix = ".kv";
 constexpr size_t kMaxFileBytes = 16u << 20;
+// No working clock is a year ahead: a stamp beyond that is damage (or mischief) and is skipped,
+// so it can neither win over every later write nor push this installation's stamps to the end
+// of their range.
+constexpr uint64_t kMaxAheadMs = 366ull * 24 * 3600 * 1000;
 
 void Escape(std::string_view in, std::string& out) {
     for (char c : in) {
@@ -124,7 +131,10 @@ std::map<std::string, CloudFolderStore::Entry, std::less<>> CloudFolderStore::Re
     const std::string& path, const std::string& origin) {
     std::map<std::string, Entry, std::less<>> entries;
     std::string error;
-    auto text = Files::ReadAllText(path, &error, kMaxFileBytes);
+    // A FIFO or device would block the reader, a link could lead anywhere: regular files only.
+    std::optional<std::string> text;
+    if (auto bytes = filecare::ReadRegularFile(path, kMaxFileBytes, &error))
+        text.emplace(bytes->begin(), bytes->end());
     auto report = [&](const std::string& why) {
         if (reportedFiles_.insert(path).second)
             Log::Write("Cloud key-value file " + path + " partly ignored: " + why);
@@ -139,7 +149,9 @@ std::map<std::string, CloudFolderStore::Entry, std::less<>> CloudFolderStore::Re
         report("not a key-value file");
         return entries;
     }
-    size_t bad = 0;
+    size_t bad = 0, ahead = 0;
+    const uint64_t now = clock_();
+    const uint64_t latestStamp = now > UINT64_MAX - kMaxAheadMs ? UINT64_MAX : now + kMaxAheadMs;
     while (nl != std::string_view::npos) {
         rest.remove_prefix(nl + 1);
         nl = rest.find('\n');
@@ -158,6 +170,10 @@ std::map<std::string, CloudFolderStore::Entry, std::less<>> CloudFolderStore::Re
             ++bad;
             continue;
         }
+        if (e.stamp > latestStamp) {
+            ++ahead;
+            continue;
+        }
         e.origin = origin;
         e.removed = f[1] == "D";
         auto it = entries.find(key);
@@ -167,6 +183,7 @@ std::map<std::string, CloudFolderStore::Entry, std::less<>> CloudFolderStore::Re
             it->second = std::move(e);
     }
     if (bad) report(std::to_string(bad) + " unreadable line(s)");
+    if (ahead) report(std::to_string(ahead) + " entry(ies) stamped more than a year ahead");
     return entries;
 }
 
@@ -181,7 +198,8 @@ void CloudFolderStore::LoadOwn() {
 uint64_t CloudFolderStore::NextStamp() {
     // Never behind anything this installation has written or seen, so a change made after
     // reading another installation's value is newer than it even if the clocks disagree.
-    lastStamp_ = std::max(clock_(), lastStamp_ + 1);
+    // Stamps read are at most a year ahead, so this never reaches the end of the range.
+    lastStamp_ = std::max(clock_(), lastStamp_ == UINT64_MAX ? lastStamp_ : lastStamp_ + 1);
     return lastStamp_;
 }
 
@@ -230,7 +248,9 @@ std::vector<std::string> CloudFolderStore::TakeChanges() {
         if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) continue;
         std::string origin = name.substr(0, name.size() - kSuffix.size());
         if (origin == id_ || !IsValidId(origin)) continue;
-        for (auto& [key, e] : ReadFile(dir + "/" + name, origin)) {
+        const std::string path = dir + "/" + name;
+        if (!filecare::IsRegularFile(path)) continue;  // a FIFO, a link, a folder: not a file
+        for (auto& [key, e] : ReadFile(path, origin)) {
             lastStamp_ = std::max(lastStamp_, e.stamp);
             auto it = remote_.find(key);
             if (it == remote_.end())
@@ -252,6 +272,26 @@ std::vector<std::string> CloudFolderStore::TakeChanges() {
         messages.push_back(key + ";" + e.value);
     }
     return messages;
+}
+
+bool CloudFolderStore::OthersChanged() {
+    // Names, sizes, change times and inodes of the other installations' files: cheap to
+    // take (no file is opened), and any write by rename or in place changes it.
+    std::string signature;
+    const std::string dir = folder_ + "/keyvalue";
+    for (const std::string& name : Files::List(dir)) {
+        if (!name.ends_with(kSuffix) || name == id_ + std::string(kSuffix)) continue;
+        struct stat st;
+        if (::lstat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        signature += name;
+        signature += ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_ino) + ':' +
+                     std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) +
+                     ':' + std::to_string(st.st_ctim.tv_sec) + '.' +
+                     std::to_string(st.st_ctim.tv_nsec) + '\n';
+    }
+    if (signature == othersSignature_) return false;
+    othersSignature_ = std::move(signature);
+    return true;
 }
 
 std::optional<std::string> CloudFolderStore::Get(std::string_view key) const {

@@ -33,6 +33,10 @@ class CloudFolderStore {
     // whose newest value was written elsewhere and has not been returned before.
     std::vector<std::string> TakeChanges();
 
+    // True if another installation's file changed since the last call (the first call: if
+    // there is any). Looks at the folder only; reads no file.
+    bool OthersChanged();
+
     // The store's current value of a key, as far as this installation knows it.
     std::optional<std::string> Get(std::string_view key) const;
 
@@ -75,6 +79,7 @@ class CloudFolderStore {
     std::map<std::string, Entry, std::less<>> remote_;  // newest seen entry per key
     std::map<std::string, std::pair<uint64_t, std::string>, std::less<>> delivered_;
     std::set<std::string> reportedFiles_;
+    std::string othersSignature_;
     uint64_t lastStamp_ = 0;
     std::function<uint64_t()> clock_;
 };

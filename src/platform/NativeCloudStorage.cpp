@@ -17,7 +17,7 @@ namespace {
 struct BridgeState {
     std::string cloudDir;
     std::unique_ptr<CloudFolderStore> store;
-    std::function<void(const std::string&)> receiver;
+    NativeCloudStorage::Receiver receiver;
 };
 BridgeState& State() {
     static BridgeState s;
@@ -40,6 +40,9 @@ void NativeCloudStorage::RemoveKeyFromStorage(std::string_view) {
 void NativeCloudStorage::UpdateCloud() {
     Log::Write("Remove Key from Storage not implemented for Android.");
 }
+
+// Nothing ever arrives.
+void NativeCloudStorage::PollChanges() {}
 
 bool NativeCloudStorage::logOnly() {
     return true;
@@ -66,9 +69,15 @@ void NativeCloudStorage::UpdateCloud() {
     BridgeState& s = State();
     if (!s.receiver) return;
     std::vector<std::string> messages = store()->TakeChanges();
-    // The receiver may replace itself while handling a message; the copy keeps this call safe.
+    if (messages.empty()) return;
+    // The receiver may replace itself while handling the messages; the copy keeps this safe.
     auto receiver = s.receiver;
-    for (const std::string& m : messages) receiver(m);
+    receiver(messages);
+}
+
+void NativeCloudStorage::PollChanges() {
+    if (!State().receiver) return;
+    if (store()->OthersChanged()) UpdateCloud();
 }
 
 bool NativeCloudStorage::logOnly() {
@@ -104,7 +113,7 @@ std::string NativeCloudStorage::CloudDir() {
     return d.empty() ? Paths::DataDir() + "/cloud" : d;
 }
 
-void NativeCloudStorage::SetMessageReceiver(std::function<void(const std::string&)> receiver) {
+void NativeCloudStorage::SetMessageReceiver(Receiver receiver) {
     State().receiver = std::move(receiver);
 }
 

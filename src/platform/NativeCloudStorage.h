@@ -1,6 +1,7 @@
 // The bridge to the platform's key-value cloud store and status bar. Outgoing calls are fire
 // and forget; changes made elsewhere arrive as "key;value" messages through the receiver
-// (NativeCallsDelegate), on the main thread, when UpdateCloud() runs.
+// (NativeCallsDelegate), on the main thread, when UpdateCloud() runs (at start, and while
+// the game runs whenever the store sees another installation's file change).
 //
 // Desktop: the store is a cloud folder (see CloudFolderStore). Android builds (and builds with
 // ZEM_CLOUD_LOG_ONLY) only write a log line per call.
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zem {
 
@@ -26,8 +28,13 @@ class NativeCloudStorage {
     // The cloud folder (the app's --cloud-dir); empty restores <data dir>/cloud.
     static void SetCloudDir(const std::string& dir);
     static std::string CloudDir();
-    // Gets the incoming messages; with none set, changes wait for the next UpdateCloud.
-    static void SetMessageReceiver(std::function<void(const std::string&)> receiver);
+    // Asks the store to synchronise if another installation's file changed since the last
+    // look (reading the folder only): what the running game calls about once a second.
+    static void PollChanges();
+    // Gets the incoming messages, all changes of one synchronisation at once; with none set,
+    // changes wait for the next UpdateCloud.
+    using Receiver = std::function<void(const std::vector<std::string>&)>;
+    static void SetMessageReceiver(Receiver receiver);
     static bool hasMessageReceiver();
     // True where the bridge only logs (Android).
     static bool logOnly();

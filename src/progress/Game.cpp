@@ -11,6 +11,8 @@ namespace zem {
 
 std::unique_ptr<Game> Game::current;
 std::function<std::optional<int>()> Game::levelOverallSource;
+std::function<void(Game&)> Game::onSaving;
+std::function<void(Game&)> Game::onReplaced;
 
 namespace {
 std::string WithDigits(std::string_view base, int number, int digits) {
@@ -123,6 +125,7 @@ bool Game::HasKey(std::string_view key) const {
 bool Game::flush() {
     // Only the live record is ever written; without one there is nothing to keep.
     if (!current) return false;
+    if (onSaving) onSaving(*current);
     return PersistanceControl::Save(*current);
 }
 
@@ -170,12 +173,27 @@ void Game::ResetSequence() {
 void Game::Override(std::unique_ptr<Game> gameFromCloud) {
     if (!gameFromCloud) return;  // nothing fetched: keep the record we have
     current = std::move(gameFromCloud);
+    if (onReplaced) onReplaced(*current);
     current->flush();
+}
+
+void Game::SaveToGoogleCloud(std::function<void()> callback) {
+    PersistanceControl::SaveToGoogleCloud(*Get(), std::move(callback));
+}
+
+void Game::LoadFromGoogleCloud(std::function<void()> callback) {
+    if (!PersistanceControl::cloudLoad) {
+        Log::Write("Cloud load: the game service is not running");
+        return;
+    }
+    PersistanceControl::cloudLoad(std::move(callback));
 }
 
 void Game::ResetForTests() {
     current.reset();
     levelOverallSource = nullptr;
+    onSaving = nullptr;
+    onReplaced = nullptr;
     PersistanceControl::ResetForTests();
 }
 

@@ -102,13 +102,20 @@ class Game {
     // The reset command: resetValues, then the first-run values, then flush.
     static void ResetSequence();
 
-    // The cloud saved game: copy the live record there, or replace it from there; `callback`
-    // runs once the service is done.
+    // Makes a record fetched from the cloud the live one and writes it at once.
+    static void Override(std::unique_ptr<Game> gameFromCloud);
+
+    // The cloud saved game (the game service's): a copy of the live record is written there,
+    // or the live record is replaced from there; `callback` runs once that has completed (not
+    // at all when it fails).
     static void SaveToGoogleCloud(std::function<void()> callback);
     static void LoadFromGoogleCloud(std::function<void()> callback);
 
-    // Makes a record fetched from the cloud the live one and writes it at once.
-    static void Override(std::unique_ptr<Game> gameFromCloud);
+    // Set by the game service while it runs: `onSaving` sees a record just before it is
+    // written (to the save file or the cloud saved game), `onReplaced` a record that Override
+    // has just made live.
+    static std::function<void(Game&)> onSaving;
+    static std::function<void(Game&)> onReplaced;
 
     // The reset clears the cloud marks of every level the scene's level-condition manager
     // counts; that manager sets this while it exists (nullopt or unset: no manager).

@@ -104,7 +104,7 @@ Color UIPanelFader::GetAnimatedColor() const {
 void UIPanelFader::SetAnimatedColor(Color c) {
     if (!group) return;
     group->alpha = c.a;
-    const bool shown = c.a >= 0.999f;
+    const bool shown = takesTaps && c.a >= 0.999f;
     group->interactable = shown;
     group->blocksRaycasts = shown;
 }

@@ -75,6 +75,8 @@ class UIPanelFader : public Component, public ColorAnimatable {
     ZEM_COMPONENT(UIPanelFader)
   public:
     Handle<CanvasGroup> group;
+    // False for hints drawn over the game: they never catch the pointer.
+    bool takesTaps = true;
     Color GetAnimatedColor() const override;
     void SetAnimatedColor(Color c) override;
     bool receivesUpdates() const override { return false; }

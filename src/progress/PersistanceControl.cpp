@@ -1,11 +1,10 @@
 #include "progress/PersistanceControl.h"
 
-#include <ctime>
-
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "frontend/ScreenNotice.h"
+#include "platform/FileCare.h"
 #include "progress/Game.h"
 #include "progress/SaveFormat.h"
 
@@ -25,36 +24,8 @@ PersistState& State() {
     return s;
 }
 
-std::string UtcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-// Moves the file to <path>.broken-<stamp>[-n]; never replaces an earlier broken copy.
-bool MoveAside(const std::string& path, std::string& movedTo, std::string& error) {
-    const std::string base = path + ".broken-" + UtcStamp();
-    for (int n = 1; n <= 100; ++n) {
-        std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (Files::Exists(target)) continue;
-        if (Files::MoveNoReplace(path, target, &error)) {
-            movedTo = target;
-            return true;
-        }
-        if (Files::Exists(target)) continue;  // lost a race for the name: try the next one
-        return false;
-    }
-    error = "no free name for the broken copy";
-    return false;
-}
-
-std::string FileName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using filecare::FileName;
+using filecare::MoveAside;
 
 // The cause without the folder: what a player can act on ("No space left on device").
 std::string Cause(const std::string& error) {
@@ -148,12 +119,48 @@ std::unique_ptr<Game> PersistanceControl::Load() {
     return Game::FirstRun();
 }
 
+std::function<void(std::vector<uint8_t>, std::function<void()>)> PersistanceControl::cloudSave;
+std::function<void(std::function<void()>)> PersistanceControl::cloudLoad;
+
+void PersistanceControl::SaveToGoogleCloud(Game& game, std::function<void()> callback) {
+    if (Game::onSaving) Game::onSaving(game);
+    std::vector<uint8_t> bytes = SaveFormat::Serialize(game);
+    if (!cloudSave) {
+        Log::Write("Cloud save: the game service is not running");
+        return;
+    }
+    cloudSave(std::move(bytes), std::move(callback));
+}
+
+bool PersistanceControl::LoadFromCloud(std::span<const uint8_t> cloudSaveGame,
+                                       const std::function<void()>& callback) {
+    std::string error;
+    std::unique_ptr<Game> game;
+    if (cloudSaveGame.empty())
+        error = "there is no saved game in the cloud yet";
+    else
+        game = SaveFormat::Deserialize(cloudSaveGame, error);
+    if (!game) {
+        Log::Write("Cloud saved game refused (" + error + "); the record is kept as it was");
+        ScreenNotice::Show(cloudSaveGame.empty()
+                               ? "Nothing is saved in the cloud yet."
+                               : "The cloud save cannot be read and was not loaded; your "
+                                 "progress is unchanged.");
+        return false;
+    }
+    Game::Override(std::move(game));
+    if (callback) callback();
+    return true;
+}
+
 const std::string& PersistanceControl::lastBrokenPath() {
     return State().brokenPath;
 }
 
 void PersistanceControl::ResetForTests() {
     State() = PersistState{};
+    cloudSave = nullptr;
+    cloudLoad = nullptr;
 }
 
 }  // namespace zem

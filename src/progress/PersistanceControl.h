@@ -32,12 +32,19 @@ class PersistanceControl {
                                           Files::ReadFailure* failure = nullptr);
     static bool WriteFile(const std::string& path, const Game& game, std::string& error);
 
-    // The cloud saved game: the record in the save file's format, handed with `callback` to
-    // the game service; and bytes fetched from it installed as the live record (written at
-    // once), then `callback`. Bytes that do not read leave everything as it was (logged).
-    static void SaveToGoogleCloud(const Game& game, std::function<void()> callback);
+    // The record's bytes in the save-file format, handed with `callback` to the game
+    // service's cloud save (cloudSave).
+    static void SaveToGoogleCloud(Game& game, std::function<void()> callback);
+    // Installs a record fetched from the cloud saved game with Override, then calls
+    // `callback`. The bytes are read and checked first: what is not one readable record (a
+    // damaged copy, another program's data, an empty saved game) is refused with a log line
+    // and a notice, the live record and the save file stay as they are and `callback` is not
+    // called. Returns whether the record was installed.
     static bool LoadFromCloud(std::span<const uint8_t> cloudSaveGame,
-                              std::function<void()> callback);
+                              const std::function<void()>& callback);
+    // The game service's side of the cloud saved game, set while it runs.
+    static std::function<void(std::vector<uint8_t>, std::function<void()>)> cloudSave;
+    static std::function<void(std::function<void()>)> cloudLoad;
 
     // Where the last unreadable save was moved to ("" if none this session).
     static const std::string& lastBrokenPath();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "scenes/ServicesPrefab.h"
 
 namespace zem::scenes {
 namespace {
@@ -26,6 +27,11 @@ std::string LevelSceneName(int buildIndex) {
     return buf;
 }
 
+bool HasSceneBuilder(const std::string& sceneName) {
+    auto it = Builders().find(sceneName);
+    return it != Builders().end() && it->second;
+}
+
 void SetSceneBuilder(const std::string& sceneName, std::function<void()> build) {
     Builders()[sceneName] = std::move(build);
     Engine& e = Engine::Get();
@@ -42,6 +48,7 @@ void InstallBuildList() {
     for (const std::string& n : names) {
         // Looked up when the scene loads, so builders registered later still count.
         entries.push_back({n, [n] {
+                               MakeServices();
                                auto& b = Builders();
                                if (auto it = b.find(n); it != b.end() && it->second) it->second();
                            }});

@@ -12,16 +12,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/MenuControl.h"
+#include "flow/MenuPieces.h"
 #include "frontend/SettingsPanels.h"
 #include "progress/HubParts.h"
 #include "progress/Zem2LevelSelectInputController.h"
 #include "progress/Zem2_LevelSelectUI.h"
 #include "scenes/HubScene.h"
-#include "scenes/MenuPieces.h"
 
 namespace zem::scenes {
 
-using namespace menu;
+using namespace zem::menu;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "flow/MenuPieces.h"
 #include "level/LevelFile.h"
 #include "progress/HubParts.h"
 #include "progress/Zem2LevelSelectEntry.h"
@@ -26,7 +27,6 @@
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelPrefabs.h"
-#include "scenes/MenuPieces.h"
 
 namespace zem::scenes {
 

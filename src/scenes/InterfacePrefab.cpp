@@ -133,6 +133,11 @@ Button* IconButton(Transform* parent, const std::string& name, InterfaceIcon ico
 
 }  // namespace
 
+Button* MakeInterfaceButton(Transform* parent, const std::string& name, InterfaceIcon icon,
+                            Vector2 anchor, Vector2 pos) {
+    return IconButton(parent, name, icon, anchor, pos);
+}
+
 CameraFraming::Insets LevelInterfaceInsets(int width, int height) {
     CanvasScaler scaler;
     const float s = ConfigureScaler(&scaler)->ComputeScaleFactor(width, height);

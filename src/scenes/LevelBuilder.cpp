@@ -11,9 +11,13 @@
 #include "engine/core/Core.h"
 #include "engine/io/Paths.h"
 #include "level/TileKinds.h"
-#include "scenery/WorldDressing.h"
+#include "modes/GameModeManager.h"
+#include "modes/PermaDeathManager.h"
 #include "scenes/BuildList.h"
+#include "scenes/LevelHint.h"
 #include "scenes/LevelPrefabs.h"
+#include "scenes/ServicesPrefab.h"
+#include "scenery/WorldDressing.h"
 
 namespace zem::scenes {
 
@@ -101,20 +105,29 @@ void BuildLevel(const LevelData& level) {
     startPoint->transform().SetPosition(startPos);
     startPoint->AddComponent<StartPointControl>();
 
-    MakePlayer(&root->transform(), startPos, level.instantSpawn);
+    GameObject* player = MakePlayer(&root->transform(), startPos, level.instantSpawn);
     const Cell& final = level.final();
     auto finalIt = built.fields.find({final.x, final.z});
     GameObject* rig = MakeCameraRig(
         level, startPos, finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
     MakeCameraTriggers(level, built.fields, rig);
-    MakeLevelInterface(level);
+    GameObject* gui = MakeLevelInterface(level);
     MakeLevelManagers(level, !g_dressing);
+    // No hints in a challenge run: it is cleared on one's own or not at all.
+    if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
+        MakeLevelHint(level, gui);
+    MakeLevelExtras(level, player);
 }
 
 void RegisterLevelScenes() {
     std::vector<int> shipped;
     for (int i = kFirstLevel; i <= kLastLevel; ++i)
         if (std::filesystem::exists(LevelFilePath(i))) shipped.push_back(i);
+    // Challenge runs draw only levels that exist: a number without a file plays another level
+    // in its place, which the run would never count as cleared.
+    PermaDeathManager::levelAvailable = [shipped](int i) {
+        return std::find(shipped.begin(), shipped.end(), i) != shipped.end();
+    };
     for (int i = kFirstLevel; i <= kLastLevel; ++i) {
         const std::string path = LevelFilePath(i);
         if (!std::filesystem::exists(path)) {
@@ -163,6 +176,7 @@ std::function<void()> FileBuilder(const std::string& path, LevelData first) {
                 Log::Write("Level refused: " + err.ToString() + "; playing it as it was");
         }
         *fresh = false;
+        MakeServices();  // a file played by path may be the run's first scene
         BuildLevel(*last);
     };
 }

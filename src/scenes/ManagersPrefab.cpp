@@ -15,8 +15,7 @@
 #include "scenery/ObjectPool.h"
 #include "scenery/PostProcessingController.h"
 #include "scenes/LevelPrefabs.h"
-#include "services/GameCenterServices.h"
-#include "services/NativeCallsDelegate.h"
+#include "scenes/ServicesPrefab.h"
 #include "tiles/destroyer/DestroyerPrefabs.h"
 
 namespace zem::scenes {
@@ -88,11 +87,9 @@ void MakeSurvivors() {
     if (!LevelConditionManager::instance)
         GameObject::Create("LevelConditionManager")->AddComponent<LevelConditionManager>();
     if (!MusicManagerControl::instance) MakeMusicManager();
-    if (!GameCenterServices::instance)
-        GameObject::Create("GameCenterServices")->AddComponent<GameCenterServices>();
-    // Changes made to the cloud record elsewhere are merged while the game runs.
-    if (!GameObject::FindObjectOfType<NativeCallsDelegate>())
-        GameObject::Create("NativeCallsDelegate")->AddComponent<NativeCallsDelegate>();
+    // The game service, and the receiver that merges changes made to the cloud record
+    // elsewhere while the game runs.
+    MakeServices();
 }
 
 }  // namespace zem::scenes

@@ -44,22 +44,21 @@ void ReportOnce(std::string_view message, const std::string& reason) {
 void NativeCallsDelegate::Awake() {
     DontDestroyOnLoad(gameObject());
     g_receiver = this;
-    NativeCloudStorage::SetMessageReceiver([this](const std::string& m) {
-        if (g_receiver == this) KeyValueChangeFromICloud(m);
+    NativeCloudStorage::SetMessageReceiver([this](const std::vector<std::string>& m) {
+        if (g_receiver == this) KeyValueChangesFromICloud(m);
     });
 }
 
 void NativeCallsDelegate::Start() {
     NativeCloudStorage::UpdateCloud();
-    lastPoll_ = Time::realtimeSinceStartup;
+    nextPoll_ = Time::realtimeSinceStartup + kPollInterval;
 }
 
-// The desktop store is a folder that other installations write to; it is read again every
-// couple of seconds so their changes reach the running game.
 void NativeCallsDelegate::Update() {
-    if (Time::realtimeSinceStartup - lastPoll_ < kPollInterval) return;
-    lastPoll_ = Time::realtimeSinceStartup;
-    NativeCloudStorage::UpdateCloud();
+    // A look at the folder once a second; the files are read only when one has changed.
+    if (g_receiver != this || Time::realtimeSinceStartup < nextPoll_) return;
+    nextPoll_ = Time::realtimeSinceStartup + kPollInterval;
+    NativeCloudStorage::PollChanges();
 }
 
 void NativeCallsDelegate::OnDestroy() {
@@ -69,22 +68,35 @@ void NativeCallsDelegate::OnDestroy() {
 }
 
 void NativeCallsDelegate::KeyValueChangeFromICloud(std::string_view message) {
-    std::string reason;
+    KeyValueChangesFromICloud({std::string(message)});
+}
+
+void NativeCallsDelegate::KeyValueChangesFromICloud(const std::vector<std::string>& messages) {
     Game* game = Game::Get();
-    switch (ApplyCloudMessage(*game, message, &reason)) {
-        case CloudMerge::StoredAndFlush:
-            game->flush();
-            onRecordChanged.Invoke();
-            break;
-        case CloudMerge::Stored:
-            onRecordChanged.Invoke();
-            break;
-        case CloudMerge::Malformed:
-            ReportOnce(message, reason);
-            break;
-        default:
-            break;
+    bool changed = false;
+    std::string reason;
+    for (const std::string& message : messages) {
+        switch (ApplyCloudMessage(*game, message, &reason)) {
+            // A run list is kept like any other change: a run that arrived must survive a
+            // kill as well.
+            case CloudMerge::Stored:
+            case CloudMerge::StoredAndFlush:
+                changed = true;
+                break;
+            case CloudMerge::Malformed:
+                ReportOnce(message, reason);
+                break;
+            default:
+                break;
+        }
     }
+    if (!changed) return;
+    game->flush();
+    onRecordChanged.Invoke();
+}
+
+NativeCallsDelegate* NativeCallsDelegate::current() {
+    return g_receiver;
 }
 
 void NativeCallsDelegate::ResetForTests() {

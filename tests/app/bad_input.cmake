@@ -39,6 +39,10 @@ expect_run(frame_time 2 "--frame-time needs" --frame-time nan)
 expect_run(script_dir 2 "--script: .*not a regular file" --script "${work}/dir")
 expect_run(script_fifo 2 "--script: .*not a regular file" --script "${work}/fifo")
 expect_run(dump_save_fifo 1 "cannot read save .*not a regular file" --dump-save "${work}/fifo")
+expect_run(scene_device 2 "/dev/zero:0:0: not a regular file" --scene /dev/zero)
+expect_run(scene_fifo 2 "fifo:0:0: not a regular file" --scene "${work}/fifo")
+file(WRITE "${work}/warp.txt" "board\nS Wi Wf F\nend\nat 1 0 groups=a save=99999999999\nat 2 0 group=a\n")
+expect_run(scene_number 2 "warp.txt:4:17: save must be a whole number" --scene "${work}/warp.txt")
 
 # FIFOs where the game keeps its own files: the save, the log, the cloud installation id and
 # another installation's key-value file. The game starts, plays and ends normally.

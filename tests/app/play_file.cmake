@@ -74,8 +74,13 @@ expect("unnumbered: last played level" "${lastPlayed}" "1")
 if(start_record MATCHES "-0|st_fo_le|lvl_fin_")
   message(FATAL_ERROR "unnumbered: level keys in the record: ${start_record}")
 endif()
+# The quit stores the play time, and nothing of the level goes with it.
 if(EXISTS "${dir}/savegame.gd")
-  message(FATAL_ERROR "unnumbered: the save file was written")
+  execute_process(COMMAND "${ZEM}" --dump-save "${dir}/savegame.gd" OUTPUT_VARIABLE saved
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR saved MATCHES "-0|st_fo_le|lvl_fin_")
+    message(FATAL_ERROR "unnumbered: level keys in the save file: ${saved}")
+  endif()
 endif()
 
 # ---- with `level 7`: its own board (final field at 1,1; the shipped level 7 has it at 5,2)

@@ -18,9 +18,12 @@
 #include "level/LevelFile.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameService.h"
+#include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/ServicesPrefab.h"
 #include "support/ScratchDir.h"
 
 namespace zem::testing {
@@ -41,6 +44,9 @@ class LevelFixture : public ::testing::Test {
         Game::ResetForTests();
         GameModeManager::ResetForTests();
         PermaDeathManager::ResetForTests();
+        // The game service and the cloud folder of this test's data directory.
+        GameService::ResetForTests();
+        NativeCloudStorage::ResetForTests();
         AudioEngine::Init(AudioEngine::Backend::Null);
         scenes::InstallBuildList();
     }
@@ -58,8 +64,11 @@ class LevelFixture : public ::testing::Test {
         auto level = scenes::ParseLevel(text, "fixture", err);
         ASSERT_TRUE(level) << err.ToString();
         level_ = *level;
-        Engine::Get().ReplaceScene(scenes::LevelSceneName(index), index,
-                                   [this] { scenes::BuildLevel(level_); });
+        // As every scene of the game, it brings the game service along.
+        Engine::Get().ReplaceScene(scenes::LevelSceneName(index), index, [this] {
+            scenes::MakeServices();
+            scenes::BuildLevel(level_);
+        });
         player = GameObject::FindWithTag("Player");
         ASSERT_NE(player, nullptr);
         touch = player->GetComponent<TouchControl>();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "level/LevelFile.h"
 #include "level/LevelSolver.h"
 #include "scenes/LevelBuilder.h"
+#include "support/ScratchDir.h"
 
 using namespace zem::scenes;
 
@@ -107,6 +110,63 @@ TEST(LevelFile, MissingFileIsAnError) {
     EXPECT_EQ(err.ToString(), "/nonexistent/level.txt:0:0: cannot open the file");
 }
 
+// A device, a FIFO nobody writes to, a folder and a huge file given as a level: each refused at
+// once, without reading it (a 1 GiB file is refused by its size).
+TEST(LevelFile, OnlyRegularFilesOfALevelsSizeAreRead) {
+    zem::test::ScratchDir dir("level-files");
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+    { std::ofstream(dir / "huge.txt") << kGood; }
+    std::filesystem::resize_file(dir / "huge.txt", 1ull << 30);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{"/dev/zero", "not a regular file"},
+                 {(dir / "fifo.txt").string(), "not a regular file"},
+                 {dir.str(), "not a regular file"},
+                 {(dir / "huge.txt").string(), "the file is larger than 1 MiB"}};
+    for (const auto& c : cases) {
+        LevelError err;
+        EXPECT_FALSE(LoadLevelFile(c.path, err)) << c.path;
+        EXPECT_EQ(err.ToString(), c.path + ":0:0: " + c.reason);
+    }
+}
+
+// Numbers in settings are read once, by one rule, and checked against their range: what does
+// not fit, or is not a whole number where one is wanted, is refused at the setting itself (the
+// builder never sees it). A huge word is quoted short.
+TEST(LevelFile, SettingsThatDoNotFitAreRefusedWhereTheyStand) {
+    const std::string big(500000, '7');
+    const struct {
+        std::string text;
+        int line, column;
+        const char* reason;
+    } cases[] = {
+        {"board\nS Wi Wf F\nend\nat 1 0 groups=a save=99999999999\nat 2 0 group=a\n", 4, 17,
+         "save must be a whole number"},
+        {"board\nS Wi Wf F\nend\nat 1 0 groups=a save=1e9\nat 2 0 group=a\n", 4, 17,
+         "save must be a whole number"},
+        {"board\nS Up F\nend\nat 1 0 skill=99999999999\n", 4, 8, "skill must be"},
+        {"board\nS M # F\nend\nat 1 0 range=99999999999\n", 4, 8, "range must be"},
+        {"board\nS T # F\nend\nat 1 0 strength=1e9\n", 4, 8, "strength must be"},
+        {"board\nS Tp F\nend\nat 1 0 count=1e9\n", 4, 8, "count must be"},
+        {"board\nS Tp F\nend\nat 1 0 min=nan,1,1\n", 4, 8, "min must be"},
+        {"board\nS Wi Wf F\nend\nat 1 0 groups=a\nat 2 0 group=a height=1e39\n", 5, 16,
+         "height must be a number"},
+        {"board\nS Gt Gg F\nend\nat 2 0 trigger=99999999999,0\n", 4, 8, "trigger must be"},
+        {"board\nS " + big + " F\nend\n", 2, 3, "unknown cell '7777"},
+        {"board\nS # F\nend\ncamtrigger 1 0 mode=player size=2147483647,1\n", 4, 28,
+         "reaches off the board"},
+    };
+    for (const auto& c : cases) {
+        LevelError err;
+        EXPECT_FALSE(ParseLevel(c.text, "bad.txt", err)) << c.text.substr(0, 80);
+        EXPECT_EQ(err.line, c.line) << err.ToString().substr(0, 200);
+        EXPECT_EQ(err.column, c.column) << err.ToString().substr(0, 200);
+        EXPECT_NE(err.reason.find(c.reason), std::string::npos) << err.ToString().substr(0, 200);
+        EXPECT_LT(err.reason.size(), 200u);
+    }
+}
+
 TEST(ShippedLevels, LoadAndHaveStarLimitsThatFitTheirShortestSolution) {
     int found = 0;
     for (int i = 1; i <= 80; ++i) {
@@ -118,10 +178,16 @@ TEST(ShippedLevels, LoadAndHaveStarLimitsThatFitTheirShortestSolution) {
         ASSERT_TRUE(level) << err.ToString();
         EXPECT_EQ(level->buildIndex, i) << path;
         ASSERT_TRUE(level->hasStars) << path;
-        auto shortest = ShortestSolution(*level);
-        ASSERT_TRUE(shortest) << path << " cannot be solved";
-        EXPECT_EQ(level->star3, *shortest) << path;
+        SolverSearchInfo info;
+        auto walk = ShortestWalkFrom(StartWorld(*level), info);
+        ASSERT_TRUE(walk) << path << " cannot be solved";
+        const int shortest = walk->steps;
+        EXPECT_EQ(level->star3, shortest) << path;
         EXPECT_GT(level->star2, level->star3) << path;
+        // The proof holds only if no step the solver does not play could lead to a shorter way
+        // (zem-level check names it).
+        EXPECT_TRUE(info.unmodelledSteps < 0 || info.unmodelledSteps >= shortest - 1)
+            << path << ": " << info.firstUnmodelled;
     }
     EXPECT_GE(found, 5);
 }
@@ -194,7 +260,8 @@ TEST(TileKinds, RegisteredTokensReadCheckAndPlayInTheSolver) {
     auto badValue = ParseLevel("board\nS jj F\nend\nat 1 0 range=3\n", "t", err);
     EXPECT_FALSE(badValue);
     EXPECT_EQ(err.reason, "range is 1");
-    EXPECT_EQ(err.line, 2);
+    EXPECT_EQ(err.line, 4);  // at the setting the reason is about
+    EXPECT_EQ(err.column, 8);
 }
 
 TEST(LevelFile, SettingValuesParseWholeOrNotAtAll) {

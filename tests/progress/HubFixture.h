@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameService.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "progress/Zem2LevelSelectEntry.h"
@@ -47,6 +48,7 @@ class HubFixture : public ::testing::Test {
         NativeCloudStorage::ResetForTests();
         NativeCloudStorage::SetCloudDir((dataDir_ / "cloud").string());
         NativeCallsDelegate::ResetForTests();
+        GameService::ResetForTests();
         Game::ResetForTests();
         GameModeManager::ResetForTests();
         PermaDeathManager::ResetForTests();
@@ -56,6 +58,7 @@ class HubFixture : public ::testing::Test {
         scenes::InstallBuildList();
         scenes::RegisterLevelScenes();
         scenes::RegisterHubScene();
+        scenes::RegisterClassicListScene();
     }
     void TearDown() override {
         Engine::Reset();

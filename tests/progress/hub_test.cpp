@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/SettingsPanels.h"
 #include "platform/CloudFolderStore.h"
+#include "platform/DesktopGameService.h"
 #include "progress/PersistanceControl.h"
 #include "services/GameCenterServices.h"
 
@@ -345,9 +346,11 @@ TEST_F(Hub, ACloudLoadReloadsTheMapWhenThePanelCloses) {
     Unlock(4);
     ui->ShowCloudSettings();
     ui->SaveGameToGoogleCloud();
+    Run(0.1f);  // the game service answers on later frames
     EXPECT_TRUE(ui->_saveSuccessfulIcon->activeSelf());
     Game::ResetSequence();  // progress lost here; the cloud copy still has it
     ui->LoadGameFromGoogleCloud();
+    Run(0.1f);
     EXPECT_TRUE(ui->_cloudSaveLoaded);
     ui->HideCloudSettings();
     Run(0.1f);
@@ -361,8 +364,8 @@ TEST_F(Hub, HighAchieverIsPostedFromProgressSixty) {
     G()->SetIntegerForKey(Game::PROGRESS_OVERALL, 60);
     OpenHub();
     ASSERT_NE(GameCenterServices::instance, nullptr);
-    bool posted = false;
-    for (const auto& p : GameCenterServices::instance->posted)
-        posted = posted || p.id == GPGSIds::achievement_high_achiever;
-    EXPECT_TRUE(posted);
+    Run(0.1f);  // the service answers on the next frames
+    auto& service = dynamic_cast<DesktopGameService&>(GameService::Get());
+    EXPECT_TRUE(
+        service.achievements().StateOf(std::string(GPGSIds::achievement_high_achiever)).unlocked);
 }

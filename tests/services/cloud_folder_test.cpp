@@ -1,4 +1,6 @@
+#include <sys/stat.h>
 #include "../progress/SaveTestSupport.h"
+
 #include "platform/CloudFolderStore.h"
 
 using namespace zem;
@@ -127,6 +129,45 @@ TEST_F(CloudFolder, AFailedWriteIsCarriedByTheNextOne) {
     ASSERT_TRUE(a->Put("third", "3"));
     auto b = Install("bbbb", &t);
     EXPECT_EQ(b->TakeChanges(), (Messages{"first;1", "second;2", "third;3"}));
+}
+
+TEST_F(CloudFolder, WhatIsNotARegularFileIsSkippedWithoutWaiting) {
+    uint64_t t = 1;
+    auto b = Install("bbbb", &t);
+    ASSERT_TRUE(b->Put("good", "1"));
+    const std::string dir = Folder() + "/keyvalue";
+    // A FIFO would hold a blocking reader for ever; a link could lead anywhere.
+    ASSERT_EQ(::mkfifo((dir + "/fifo.kv").c_str(), 0600), 0);
+    ASSERT_TRUE(Files::WriteAllText(root + "/outside.kv", "zem-kv 1\n5\tS\tsecret\t1\n"));
+    std::filesystem::create_symlink(root + "/outside.kv", dir + "/link.kv");
+    std::filesystem::create_directory(dir + "/folder.kv");
+    auto a = Install("aaaa", &t);
+    EXPECT_EQ(a->TakeChanges(), Messages{"good;1"});
+    EXPECT_TRUE(a->OthersChanged());  // first look: there is something
+    EXPECT_FALSE(a->OthersChanged());
+    t = 2;
+    ASSERT_TRUE(b->Put("good", "2"));
+    EXPECT_TRUE(a->OthersChanged());
+}
+
+TEST_F(CloudFolder, AStampFarInTheFutureIsSkippedAndLaterWritesStillWin) {
+    const uint64_t day = 24ull * 3600 * 1000;
+    uint64_t t = 1'700'000'000'000;
+    ASSERT_TRUE(Files::CreateDirectories(Folder() + "/keyvalue"));
+    // 2^64-1 would make every later local stamp wrap round to 0 and lose to it for ever; a
+    // clock one day ahead is only a wrong clock and is taken as it is.
+    ASSERT_TRUE(Files::WriteAllText(
+        Folder() + "/keyvalue/evil.kv",
+        "zem-kv 1\n18446744073709551615\tS\tk\t99\n" + std::to_string(t + day) + "\tS\tj\t5\n"));
+    auto a = Install("aaaa", &t);
+    EXPECT_EQ(a->TakeChanges(), Messages{"j;5"});
+    EXPECT_TRUE(Log::Contains("evil.kv partly ignored: 1 entry(ies) stamped more than a year"));
+    ASSERT_TRUE(a->Put("k", "1"));
+    ASSERT_TRUE(a->Put("j", "6"));  // after reading j: newer than it despite its clock
+    auto b = Install("bbbb", &t);
+    b->TakeChanges();
+    EXPECT_EQ(b->Get("k"), "1");
+    EXPECT_EQ(b->Get("j"), "6");
 }
 
 // A shared folder shows every installation's id, so anyone can plant links where this one

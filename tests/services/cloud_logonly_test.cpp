@@ -16,7 +16,8 @@ TEST(CloudLogOnly, EveryCallOnlyWritesItsLine) {
     Paths::SetDataDir(root);
     NativeCloudStorage::ResetForTests();
     int received = 0;
-    NativeCloudStorage::SetMessageReceiver([&](const std::string&) { ++received; });
+    NativeCloudStorage::SetMessageReceiver(
+        [&](const std::vector<std::string>& m) { received += static_cast<int>(m.size()); });
     Log::Clear();
 
     EXPECT_TRUE(NativeCloudStorage::logOnly());

@@ -110,3 +110,48 @@ TEST_F(Delegate, ALowerIntegerChangesNothingOnDisk) {
     d->KeyValueChangeFromICloud("st_fo_le3;3");
     EXPECT_TRUE(Files::Exists(SavePath()));
 }
+
+TEST_F(Delegate, ARunningGamePicksUpAnotherInstallationsChangesUpwardsOnly) {
+    Game::Get()->SetIntegerForKey("st_fo_le5", 2);
+    Spawn();
+    Engine::Get().Step(1.0f / 60);
+    // The other installation (a second data directory sharing the cloud folder) writes while
+    // this game runs: within about a second it is in the record and on disk.
+    other->Put("st_fo_le5", "3");
+    other->Put("st_fo_le6", "1");
+    Engine::Get().RunFor(NativeCallsDelegate::kPollInterval + 0.1f);
+    EXPECT_EQ(Game::Get()->GetIntegerForKey("st_fo_le5"), 3);
+    auto disk = OnDisk();
+    ASSERT_TRUE(disk);
+    EXPECT_EQ(disk->GetIntegerForKey("st_fo_le6"), 1);
+    // A lower value never lowers what this game reached.
+    Game::Get()->SetIntegerForKey("st_fo_le6", 3);
+    other->Put("st_fo_le6", "2");
+    Engine::Get().RunFor(NativeCallsDelegate::kPollInterval + 0.1f);
+    EXPECT_EQ(Game::Get()->GetIntegerForKey("st_fo_le6"), 3);
+}
+
+TEST_F(Delegate, ABatchOfChangesIsMergedAndWrittenOnce) {
+    Spawn();
+    Engine::Get().Step(1.0f / 60);
+    int writes = 0;
+    Game::onSaving = [&](Game&) { ++writes; };
+    std::vector<std::string> batch;
+    for (int i = 0; i < 1000; ++i) batch.push_back("st_fo_le" + std::to_string(i) + ";2");
+    batch.push_back("pe_de_ga_le_2;1s2s3");
+    NativeCallsDelegate::current()->KeyValueChangesFromICloud(batch);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(OnDisk()->GetIntegerForKey("st_fo_le999"), 2);
+    // Nothing new: nothing written.
+    NativeCallsDelegate::current()->KeyValueChangesFromICloud({"st_fo_le5;1"});
+    EXPECT_EQ(writes, 1);
+    Game::onSaving = nullptr;
+}
+
+TEST_F(Delegate, AChallengeRunFromTheCloudIsKeptOnDisk) {
+    NativeCallsDelegate* d = Spawn();
+    d->KeyValueChangeFromICloud("pe_de_ga_le_1;7s12s3");
+    auto disk = OnDisk();
+    ASSERT_TRUE(disk);  // a kill right now keeps the run
+    EXPECT_EQ(disk->GetStringForKey("pe_de_ga_le_1"), "7s12s3");
+}

@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "flow/MenuControl.h"
 #include "level/LevelSolver.h"
+#include "platform/DesktopGameService.h"
 #include "services/GameCenterServices.h"
 #include "tiles/upgrade/InactiveController.h"
 #include "tiles/upgrade/ScatteredPlayerController.h"
@@ -57,6 +58,14 @@ class UpgradeTest : public LevelFixture {
         for (const SoundEvent& e : AudioEngine::Recorded())
             if (e.clip == clip && e.time >= after) return true;
         return false;
+    }
+    // What the game service holds as unlocked.
+    std::vector<std::string> Unlocked() {
+        auto& service = dynamic_cast<DesktopGameService&>(GameService::Get());
+        std::vector<std::string> ids;
+        for (const AchievementInfo& a : service.achievements().catalogue())
+            if (service.achievements().StateOf(a.id).unlocked) ids.push_back(a.id);
+        return ids;
     }
     float PlayedAt(const std::string& clip) {
         for (const SoundEvent& e : AudioEngine::Recorded())
@@ -152,13 +161,11 @@ TEST_F(UpgradeTest, TheCeremonyRunsItsTwelveSecondsAndKeepsTheSkill) {
     RunTo(t0 + 11.95f);
     EXPECT_FALSE(touch->touchEnabled);
     EXPECT_EQ(Game::Get()->GetIntegerForKey("sk_03"), 0);
-    EXPECT_TRUE(GameCenterServices::instance->posted.empty());
+    EXPECT_TRUE(Unlocked().empty());
     RunTo(t0 + 12.15f);
     EXPECT_TRUE(touch->touchEnabled);
     EXPECT_EQ(Game::Get()->GetIntegerForKey("sk_03"), 1);
-    ASSERT_EQ(GameCenterServices::instance->posted.size(), 1u);
-    EXPECT_EQ(GameCenterServices::instance->posted[0].id, "achievement_slide_upgrade");
-    EXPECT_EQ(GameCenterServices::instance->posted[0].progress, 100.0);
+    EXPECT_EQ(Unlocked(), std::vector<std::string>{"achievement_slide_upgrade"});
     EXPECT_TRUE(std::filesystem::exists(dataDir_ / "savegame.gd"));  // flushed
     RunTo(t0 + 12.6f);
     EXPECT_TRUE(Blende()->GetCurrentAnimatorStateInfo().IsName("Clear"));
@@ -182,7 +189,7 @@ TEST_F(UpgradeTest, ASecondLandingInTheSameVisitGivesInputBackAtOnce) {
         RunUntil([this] { return Board() == Vector3(1, 1, 0) && touch->touchEnabled; }, 1.0f));
     Run(1.0f);
     EXPECT_TRUE(BaseLook()->activeSelf());
-    EXPECT_EQ(GameCenterServices::instance->posted.size(), 1u);
+    EXPECT_EQ(Unlocked(), std::vector<std::string>{"achievement_slide_upgrade"});
 }
 
 TEST_F(UpgradeTest, AfterCollectingTheLevelShowsTheActiveFormFromTheStart) {
@@ -220,7 +227,7 @@ TEST_F(UpgradeTest, SkillTwelveIsStoredButPostsNothing) {
     const float t0 = StartCeremony();
     RunTo(t0 + 12.2f);
     EXPECT_EQ(Game::Get()->GetIntegerForKey("sk_12"), 1);
-    EXPECT_TRUE(GameCenterServices::instance->posted.empty());
+    EXPECT_TRUE(Unlocked().empty());
     EXPECT_TRUE(touch->touchEnabled);
 }
 
@@ -284,5 +291,40 @@ TEST(UpgradeLevelFile, SkillsAreCheckedWhenTheFileIsRead) {
         LevelError err;
         EXPECT_FALSE(ParseLevel(text, "t", err)) << text;
         EXPECT_EQ(err.line > 0, true) << text;
+    }
+}
+
+// Leaving before the skill is taken (restart or back, at any moment) switches the shrine off
+// as its scene goes: nothing it would start then runs, on freed objects or at all, and the
+// next visit goes the same way.
+TEST_F(UpgradeTest, LeavingBeforeTheSkillIsTakenStartsNothingOnTheWayOut) {
+    AudioEngine::SetRecording(true);
+    const struct {
+        const char* how;
+        bool restart;
+        float after;  // seconds after the character arrived
+    } cases[] = {{"restart at once", true, 0.0f},
+                 {"restart mid-warm-up", true, 0.4f},
+                 {"back after the warm-up", false, 1.5f}};
+    for (const auto& c : cases) {
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE(std::string(c.how) + ", visit " + std::to_string(visit));
+            Load(UpgradeLevel(2));
+            ASSERT_NE(GameObject::FindObjectOfType<UpgradePortalController>(), nullptr);
+            ASSERT_NE(MenuControl::instance, nullptr);
+            Engine::Get().RunFor(c.after);
+            AudioEngine::ClearRecorded();
+            if (c.restart)
+                MenuControl::instance->levelRestart();
+            else
+                MenuControl::instance->ShowLevelSelect();
+            const int before = Engine::Get().activeScene().handle;
+            ASSERT_TRUE(
+                RunUntil([&] { return Engine::Get().activeScene().handle != before; }, 3.0f));
+            EXPECT_EQ(GameObject::FindObjectOfType<UpgradePortalController>(), nullptr);
+            Engine::Get().RunFor(2.0f);  // past both sounds' delays
+            EXPECT_FALSE(Played("upgrade_portal_a"));
+            EXPECT_FALSE(Played("upgrade_portal_b"));
+        }
     }
 }

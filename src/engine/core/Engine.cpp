@@ -232,8 +232,10 @@ void Engine::RunFor(float seconds, float dt) {
 }
 
 void Engine::Quit() {
-    for (Component* c : impl_->updatables)
-        if (!c->destroying_) c->OnApplicationQuit();
+    // By index, as Update: a quit handler may add or destroy components.
+    auto& upd = impl_->updatables;
+    for (size_t i = 0; i < upd.size(); ++i)
+        if (!upd[i]->destroying_) upd[i]->OnApplicationQuit();
 }
 
 void Engine::StartPending() {

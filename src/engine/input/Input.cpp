@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 
@@ -30,6 +31,7 @@ struct State {
     Vector2 scroll;
     std::vector<Touch> touches;
     bool anyKeyDown = false;
+    bool taken = false;  // TakeFrameInput() this frame
     int systemId = 0;
 };
 State& S() {
@@ -42,6 +44,12 @@ float g_dpi = 440.0f;
 bool g_languageSet = false;
 SystemLanguage g_language = SystemLanguage::English;
 bool g_quit = false;
+// The quit signals only record themselves; the frame loop reads them (async-signal-safe).
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int sig) {
+    g_quitSignal = sig;
+}
 
 size_t KeyIndex(KeyCode k) {
     return static_cast<size_t>(k);
@@ -58,6 +66,7 @@ void Input::Install() {
 
 void Input::BeginFrame() {
     State& s = S();
+    s.taken = false;
     s.down.fill(false);
     s.up.fill(false);
     s.keyDown.fill(false);
@@ -147,38 +156,45 @@ done:;
 }
 
 bool Input::GetMouseButtonDown(int b) {
-    return b >= 0 && b < kButtons && S().down[static_cast<size_t>(b)];
+    return !S().taken && b >= 0 && b < kButtons && S().down[static_cast<size_t>(b)];
 }
 bool Input::GetMouseButton(int b) {
-    return b >= 0 && b < kButtons && S().held[static_cast<size_t>(b)];
+    return !S().taken && b >= 0 && b < kButtons && S().held[static_cast<size_t>(b)];
 }
 bool Input::GetMouseButtonUp(int b) {
-    return b >= 0 && b < kButtons && S().up[static_cast<size_t>(b)];
+    return !S().taken && b >= 0 && b < kButtons && S().up[static_cast<size_t>(b)];
 }
 Vector2 Input::mousePosition() {
     return S().pointer;
 }
 int Input::touchCount() {
-    return static_cast<int>(S().touches.size());
+    return S().taken ? 0 : static_cast<int>(S().touches.size());
 }
 Touch Input::GetTouch(int i) {
     auto& t = S().touches;
+    if (S().taken) return Touch{};
     return i >= 0 && i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : Touch{};
 }
 bool Input::GetKeyDown(KeyCode k) {
-    return KeyIndex(k) < kKeys && S().keyDown[KeyIndex(k)];
+    return !S().taken && KeyIndex(k) < kKeys && S().keyDown[KeyIndex(k)];
 }
 bool Input::GetKey(KeyCode k) {
-    return KeyIndex(k) < kKeys && S().keyHeld[KeyIndex(k)];
+    return !S().taken && KeyIndex(k) < kKeys && S().keyHeld[KeyIndex(k)];
 }
 bool Input::GetKeyUp(KeyCode k) {
-    return KeyIndex(k) < kKeys && S().keyUp[KeyIndex(k)];
+    return !S().taken && KeyIndex(k) < kKeys && S().keyUp[KeyIndex(k)];
 }
 bool Input::anyKeyDown() {
-    return S().anyKeyDown;
+    return !S().taken && S().anyKeyDown;
+}
+void Input::TakeFrameInput() {
+    S().taken = true;
+}
+bool Input::frameInputTaken() {
+    return S().taken;
 }
 Vector2 Input::mouseScrollDelta() {
-    return S().scroll;
+    return S().taken ? Vector2{} : S().scroll;
 }
 
 void Input::FeedPointerDown(Vector2 p, int b) {
@@ -365,10 +381,23 @@ void Application::Quit() {
     g_quit = true;
 }
 bool Application::quitRequested() {
-    return g_quit;
+    return g_quit || g_quitSignal != 0;
 }
+// A signal is not taken back: one that arrives while the program starts still ends it.
 void Application::ResetQuitRequest() {
     g_quit = false;
+}
+void Application::InstallQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    // One-shot: should the orderly quit hang, a second Ctrl-C or kill ends the process.
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+int Application::quitSignal() {
+    return g_quitSignal;
 }
 
 }  // namespace zem

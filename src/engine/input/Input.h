@@ -117,6 +117,11 @@ class Input {
     static void FeedScroll(Vector2 notches);
     // Forgets all state and queued events.
     static void Clear();
+    // A modal screen takes the rest of this frame's input: from here to the next frame,
+    // buttons, keys and touches read as untouched (the pointer's position stays). Held
+    // buttons and keys are still held underneath, so nothing is lost for later frames.
+    static void TakeFrameInput();
+    static bool frameInputTaken();
 
     // Called at the start of every frame by the engine.
     static void BeginFrame();
@@ -191,9 +196,17 @@ class Application {
     static const char* LanguageName(SystemLanguage lang);
     static RuntimePlatform platform();
     static bool isMobilePlatform();
+    // Asks the frame loop to end: it finishes the frame, calls OnApplicationQuit on every
+    // component and returns (docs/engine.md, "Quitting").
     static void Quit();
+    // True once Quit() was called or a quit signal arrived.
     static bool quitRequested();
     static void ResetQuitRequest();
+    // Makes SIGINT and SIGTERM ask for the same orderly quit as Quit(); a second signal of
+    // the same kind ends the process at once. Idempotent.
+    static void InstallQuitSignals();
+    // The signal that asked to quit (SIGINT, SIGTERM), 0 if none did.
+    static int quitSignal();
 };
 
 }  // namespace zem

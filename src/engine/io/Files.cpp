@@ -190,8 +190,8 @@ std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const std::string& path,
 }
 
 std::optional<std::string> Files::ReadAllText(const std::string& path, std::string* error,
-                                              size_t maxBytes) {
-    auto bytes = ReadAllBytes(path, error, maxBytes);
+                                              size_t maxBytes, ReadFailure* failure) {
+    auto bytes = ReadAllBytes(path, error, maxBytes, failure);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }

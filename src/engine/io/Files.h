@@ -31,7 +31,8 @@ class Files {
                                                             ReadFailure* failure = nullptr);
     static std::optional<std::string> ReadAllText(const std::string& path,
                                                   std::string* error = nullptr,
-                                                  size_t maxBytes = SIZE_MAX);
+                                                  size_t maxBytes = SIZE_MAX,
+                                                  ReadFailure* failure = nullptr);
     // Atomic replace (see above). On failure the previous file is untouched. A write that need
     // not survive a power cut (`durable` false) still replaces atomically but skips the flushes.
     static bool WriteAllBytes(const std::string& path, std::span<const uint8_t> data,

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Utf8.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -36,15 +37,8 @@ constexpr float kTriggerReach = 1.1f;
 
 bool ParsePos(const std::string& s, int& x, int& z) {
     const size_t comma = s.find(',');
-    if (comma == std::string::npos) return false;
-    try {
-        size_t a = 0, b = 0;
-        x = std::stoi(s.substr(0, comma), &a);
-        z = std::stoi(s.substr(comma + 1), &b);
-        return a == comma && b == s.size() - comma - 1;
-    } catch (...) {
-        return false;
-    }
+    return comma != std::string::npos && ParseWhole(s.substr(0, comma), x) &&
+           ParseWhole(s.substr(comma + 1), z);
 }
 
 bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
@@ -52,7 +46,7 @@ bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
     const std::string trigger = cell.ParamOr("trigger");
     if (!ParsePos(trigger, tx, tz)) {
         reason = trigger.empty() ? "'Gg' needs trigger=X,Z"
-                                 : "trigger must be X,Z, not '" + trigger + "'";
+                                 : "trigger must be X,Z, not '" + Excerpt(trigger) + "'";
         return false;
     }
     const Cell* t = level.CellAt(tx, tz);
@@ -62,7 +56,7 @@ bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
     }
     const std::string side = cell.ParamOr("side", "any");
     if (side != "any" && side != "top" && side != "bottom" && side != "left" && side != "right") {
-        reason = "side must be top, bottom, left, right or any, not '" + side + "'";
+        reason = "side must be top, bottom, left, right or any, not '" + Excerpt(side) + "'";
         return false;
     }
     if (side != "any")
@@ -79,7 +73,7 @@ bool CheckGate(const LevelData& level, const Cell& cell, std::string& reason) {
 bool CheckGateField(const LevelData&, const Cell& cell, std::string& reason) {
     const std::string a = cell.ParamOr("answer", "no");
     if (a != "yes" && a != "no") {
-        reason = "answer must be yes or no, not '" + a + "'";
+        reason = "answer must be yes or no, not '" + Excerpt(a) + "'";
         return false;
     }
     return true;

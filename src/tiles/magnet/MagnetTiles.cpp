@@ -29,8 +29,7 @@ constexpr int kMaxRange = 16;
 
 int RangeOf(const Cell* cell) {
     if (!cell) return kMaxRange;
-    auto it = cell->params.find("range");
-    return it == cell->params.end() ? kMaxRange : std::stoi(it->second);
+    return cell->WholeOr("range", kMaxRange);
 }
 
 GameObject* BuildMagnet(BuiltBoard& board, const Cell& cell) {
@@ -93,16 +92,7 @@ GameObject* BuildMagnet(BuiltBoard& board, const Cell& cell) {
 }
 
 bool CheckMagnet(const LevelData&, const Cell& cell, std::string& reason) {
-    auto it = cell.params.find("range");
-    if (it == cell.params.end()) return true;
-    const std::string& v = it->second;
-    const bool digits =
-        !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoi(v) < 2 || std::stoi(v) > kMaxRange) {
-        reason = "range must be a whole number from 2 to " + std::to_string(kMaxRange);
-        return false;
-    }
-    return true;
+    return CheckWhole(cell, "range", 2, kMaxRange, reason);
 }
 
 // The solver's pull: the first non-void cell in line within range, if it is not the neighbour,

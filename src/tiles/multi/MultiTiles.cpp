@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Utf8.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
@@ -140,7 +141,7 @@ bool CheckMulti(const LevelData&, const Cell& cell, std::string& reason) {
         for (const std::string& c : CarriableTokens())
             ok = ok || (c == t && (t == "#" || FindTileKind(t)));
         if (!ok) {
-            reason = "a multi field cannot carry '" + t + "'";
+            reason = "a multi field cannot carry '" + Excerpt(t) + "'";
             return false;
         }
     }

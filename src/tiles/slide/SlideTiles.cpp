@@ -30,13 +30,7 @@ constexpr Color kIceTone{0.70f, 0.88f, 0.97f};
 constexpr int kMaxGlideCells = 12;
 
 bool ParsePositive(const std::string& text, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(text, &used);
-        return used == text.size() && std::isfinite(out) && out > 0;
-    } catch (...) {
-        return false;
-    }
+    return ParseNumber(text, out) && out > 0;
 }
 
 std::shared_ptr<Material> IceMaterial() {
@@ -121,6 +115,7 @@ SolverOutcome SlideLand(SolverWorld& w, int dx, int dz) {
     for (int i = 1; i < k; ++i) {
         w.x = x0 + i * dx;
         w.z = z0 + i * dz;
+        if (w.CellAt(w.x, w.z)) SolverTouch(w.x, w.z);  // a second slide tile, glided over
         const SolverOutcome out = SolverWatch(w, {SolverSight::Passing, x0, z0});
         if (out != SolverOutcome::Stay) return out;
     }

@@ -25,8 +25,7 @@ constexpr int kMaxStrength = 8;
 
 int StrengthOf(const Cell* cell) {
     if (!cell) return 2;
-    auto it = cell->params.find("strength");
-    return it == cell->params.end() ? 2 : std::stoi(it->second);
+    return cell->WholeOr("strength", 2);
 }
 
 GameObject* BuildTrampoline(BuiltBoard& board, const Cell& cell) {
@@ -65,16 +64,7 @@ GameObject* BuildTrampoline(BuiltBoard& board, const Cell& cell) {
 }
 
 bool CheckTrampoline(const LevelData&, const Cell& cell, std::string& reason) {
-    auto it = cell.params.find("strength");
-    if (it == cell.params.end()) return true;
-    const std::string& v = it->second;
-    const bool digits =
-        !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoi(v) < 1 || std::stoi(v) > kMaxStrength) {
-        reason = "strength must be a whole number from 1 to " + std::to_string(kMaxStrength);
-        return false;
-    }
-    return true;
+    return CheckWhole(cell, "strength", 1, kMaxStrength, reason);
 }
 
 // The solver's jump: `strength` fields on, not counted; into the void it is undone (refused).

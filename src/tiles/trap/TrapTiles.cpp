@@ -12,6 +12,7 @@
 #include "audio/SoundNames.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Utf8.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
@@ -38,13 +39,9 @@ bool Numbers(const std::string& s, size_t n, std::vector<float>& out) {
     std::stringstream in(s);
     std::string part;
     while (std::getline(in, part, ',')) {
-        try {
-            size_t used = 0;
-            out.push_back(std::stof(part, &used));
-            if (used != part.size()) return false;
-        } catch (...) {
-            return false;
-        }
+        float v = 0;
+        if (!ParseNumber(part, v)) return false;  // finite numbers only
+        out.push_back(v);
     }
     return out.size() == n;
 }
@@ -58,18 +55,13 @@ struct TrapSettings {
 
 bool Read(const Cell& cell, TrapSettings& s, std::string& reason) {
     std::vector<float> v;
-    if (std::string c = cell.ParamOr("count"); !c.empty()) {
-        if (!Numbers(c, 1, v) || v[0] != static_cast<int>(v[0]) || v[0] < 1 || v[0] > kMaxStones) {
-            reason = "count must be a whole number from 1 to 12, not '" + c + "'";
-            return false;
-        }
-        s.count = static_cast<int>(v[0]);
-    }
+    if (!CheckWhole(cell, "count", 1, kMaxStones, reason)) return false;
+    s.count = cell.WholeOr("count", s.count);
     for (const char* key : {"min", "max"}) {
         std::string c = cell.ParamOr(key);
         if (c.empty()) continue;
         if (!Numbers(c, 3, v)) {
-            reason = std::string(key) + " must be X,Y,Z, not '" + c + "'";
+            reason = std::string(key) + " must be X,Y,Z, not '" + Excerpt(c) + "'";
             return false;
         }
         (key[1] == 'i' ? s.min : s.max) = {v[0], v[1], v[2]};
@@ -80,14 +72,14 @@ bool Read(const Cell& cell, TrapSettings& s, std::string& reason) {
     }
     if (std::string c = cell.ParamOr("lifetime"); !c.empty()) {
         if (!Numbers(c, 1, v) || v[0] < 0 || v[0] > 60) {
-            reason = "lifetime must be seconds from 0 to 60, not '" + c + "'";
+            reason = "lifetime must be seconds from 0 to 60, not '" + Excerpt(c) + "'";
             return false;
         }
         s.lifetime = v[0];
     }
     if (std::string c = cell.ParamOr("shake"); !c.empty()) {
         if (!Numbers(c, 2, v) || v[0] < 0 || v[0] > 10 || v[1] < 0 || v[1] > 5) {
-            reason = "shake must be SECONDS,POWER (0-10, 0-5), not '" + c + "'";
+            reason = "shake must be SECONDS,POWER (0-10, 0-5), not '" + Excerpt(c) + "'";
             return false;
         }
         s.shakeSeconds = v[0];

@@ -139,7 +139,7 @@ Coroutine UpgradeController::UpgradeSequence(GameObject* player) {
     Game::Get()->flush();
     const std::string_view achievement = AchievementFor(skillID);
     if (!achievement.empty() && GameCenterServices::instance)
-        GameCenterServices::instance->PostAchievement(achievement, 100.0);
+        GameCenterServices::instance->PostAchievement(achievement, 100);
     if (MenuControl::instance) MenuControl::instance->ShowUI();
 }
 

@@ -24,7 +24,6 @@
 #include "level/FieldPrefabs.h"
 #include "level/Layers.h"
 #include "level/TileKinds.h"
-#include "services/GameCenterServices.h"
 #include "tiles/upgrade/InactiveController.h"
 #include "tiles/upgrade/ScatteredPlayerController.h"
 #include "tiles/upgrade/UpgradeController.h"
@@ -42,28 +41,15 @@ constexpr Color kCharacterColor{0.98f, 0.62f, 0.36f};  // the mimic looks like t
 constexpr int kMaxSkill = 99;
 
 int SkillOf(const Cell& cell) {
-    auto it = cell.params.find("skill");
-    return it == cell.params.end() ? 0 : std::stoi(it->second);
+    return cell.WholeOr("skill", 0);
 }
 
 bool CheckSkill(const LevelData&, const Cell& cell, std::string& reason) {
-    auto it = cell.params.find("skill");
-    if (it == cell.params.end()) {
+    if (!cell.Param("skill")) {
         reason = "'" + cell.token + "' needs skill=N";
         return false;
     }
-    size_t used = 0;
-    int v = 0;
-    try {
-        v = std::stoi(it->second, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (used != it->second.size() || v < 1 || v > kMaxSkill) {
-        reason = "skill must be a whole number from 1 to 99, not '" + it->second + "'";
-        return false;
-    }
-    return true;
+    return CheckWhole(cell, "skill", 1, kMaxSkill, reason);
 }
 
 std::shared_ptr<Material> Glowing(Color c, float glow) {
@@ -237,9 +223,6 @@ GameObject* BuildUpgrade(BuiltBoard& board, const Cell& cell) {
     up->anim = ceremony;
     up->playerMimic = mimic;
 
-    // The achievements go to the game service; bring the least one if the run has none yet.
-    if (!GameCenterServices::instance)
-        GameObject::Create("GameCenterServices")->AddComponent<GameCenterServices>();
     return tile;
 }
 
@@ -289,7 +272,7 @@ std::set<int> Owned(const SolverWorld& w) {
     std::stringstream s(it->second);
     std::string part;
     while (std::getline(s, part, ','))
-        if (!part.empty()) out.insert(std::stoi(part));
+        if (int id = 0; ParseWhole(part, id)) out.insert(id);
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Utf8.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr Color kWarpTone{0.62f, 0.86f, 0.90f};  // pale teal
 constexpr float kDefaultHeight = 8.0f;
+constexpr int kMaxSavepoint = 1000000;  // save point states are small counters
 
 std::vector<std::string> SplitList(const std::string& s) {
     std::vector<std::string> out;
@@ -58,7 +60,7 @@ bool CheckTrigger(const LevelData& level, const Cell& cell, std::string& reason)
     }
     for (const std::string& g : SplitList(groups)) {
         if (!IsName(g)) {
-            reason = "group names are letters, digits and '_', not '" + g + "'";
+            reason = "group names are letters, digits and '_', not '" + Excerpt(g) + "'";
             return false;
         }
         bool found = false;
@@ -69,19 +71,14 @@ bool CheckTrigger(const LevelData& level, const Cell& cell, std::string& reason)
             return false;
         }
     }
-    const std::string save = cell.ParamOr("save");
-    float v = 0;
-    if (!save.empty() && (!ParseNumber(save, v) || v < 0 || v != static_cast<int>(v))) {
-        reason = "save must be a whole number, 0 or more, not '" + save + "'";
-        return false;
-    }
-    return true;
+    return CheckWhole(cell, "save", 0, kMaxSavepoint, reason);
 }
 
 bool CheckWarpField(const LevelData& level, const Cell& cell, std::string& reason) {
     const std::string group = cell.ParamOr("group");
     if (!IsName(group)) {
-        reason = group.empty() ? "'Wf' needs group=NAME" : "bad group name '" + group + "'";
+        reason =
+            group.empty() ? "'Wf' needs group=NAME" : "bad group name '" + Excerpt(group) + "'";
         return false;
     }
     bool called = false;
@@ -93,13 +90,7 @@ bool CheckWarpField(const LevelData& level, const Cell& cell, std::string& reaso
         reason = "no 'Wi' trigger brings in group '" + group + "'";
         return false;
     }
-    const std::string h = cell.ParamOr("height");
-    float v = 0;
-    if (!h.empty() && (!ParseNumber(h, v) || v < 2 || v > 30)) {
-        reason = "height must be a number from 2 to 30, not '" + h + "'";
-        return false;
-    }
-    return true;
+    return CheckNumber(cell, "height", 2, 30, reason);
 }
 
 Transform* GroupObject(BuiltBoard& board, const std::string& name) {
@@ -134,17 +125,15 @@ GameObject* BuildTrigger(BuiltBoard& board, const Cell& cell) {
     volume->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateBox({0.9f, 1.0f, 0.9f});
     volume->AddComponent<MeshRenderer>(SharedMaterial(kWarpTone));
     auto* warp = volume->AddComponent<WarpInTrigger>();
-    const std::string save = cell.ParamOr("save");
-    if (!save.empty()) {
+    if (cell.Param("save")) {
         warp->isSavepoint = true;
-        warp->savepointState = std::stoi(save);
+        warp->savepointState = cell.WholeOr("save", 0);
     }
     return field;
 }
 
 GameObject* BuildWarpField(BuiltBoard& board, const Cell& cell) {
-    float height = kDefaultHeight;
-    if (const std::string h = cell.ParamOr("height"); !h.empty()) ParseNumber(h, height);
+    const float height = cell.NumberOr("height", kDefaultHeight);
     Transform* group = GroupObject(board, cell.ParamOr("group"));
     GameObject* field = MakeField(group, cell.x, cell.z, board.fieldColor);
     field->name = "WarpField";

@@ -1,4 +1,4 @@
-#include "scenes/MenuPieces.h"
+#include "flow/MenuPieces.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "localization/Zem2LocalizedText.h"
 
-namespace zem::scenes::menu {
+namespace zem::menu {
 
 std::vector<std::string> Words::Slots() const {
     std::vector<std::string> out(Zem2LocalizedText::kSlotCount, en);
@@ -117,4 +117,4 @@ CanvasGroup* Dialog(Transform* parent, const std::string& name, Vector2 size, Tr
     return group;
 }
 
-}  // namespace zem::scenes::menu
+}  // namespace zem::menu
