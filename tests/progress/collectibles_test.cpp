@@ -111,6 +111,19 @@ TEST_F(Collect, TheBuddyFleesWhenApproachedAndIsCaughtByATapOnIt) {
     EXPECT_FALSE(UISecretController::_instance->_secretImage->enabled());
 }
 
+// A level file played without a number (build index -1) shows its buddy and lets it be caught,
+// but keeps no key of it in the record.
+TEST_F(Collect, ABuddyInALevelWithoutANumberLeavesTheRecordAlone) {
+    Load(kBuddyBoard, -1);
+    auto* buddy = GameObject::FindObjectOfType<Zem2_BuddyController>();
+    ASSERT_NE(buddy, nullptr);
+    buddy->_wasTriggered = true;
+    buddy->Catch();
+    EXPECT_FALSE(buddy->gameObject()->activeSelf());
+    for (const auto& [key, value] : *G()->UserDataInt)
+        EXPECT_EQ(key.rfind("bu_fo", 0), std::string::npos) << key << " = " << value;
+}
+
 TEST_F(Collect, ABuddyWithNoFarFieldStaysOnTheBoard) {
     // Nothing 5 units away: it takes the farthest field there is instead of the world origin.
     Load("stars 4 6\nboard\n F # #\n # Bd #\n S # #\nend\n", 7);

@@ -114,6 +114,10 @@ TEST_F(LevelTool, CheckReportsLoaderErrorsAndDesignWarningsWithTheirPlace) {
         // Reached, but only on the way into a dead end.
         {kTrap, 0, {":7:3: warning: the 'T' at 0,1 is touched by no solution"}},
         {"board\n S # F\nend\n", 0, {":1:1: warning: no 'stars' line; three stars would be 2"}},
+        // A key's further start cut off from the final field.
+        {"stars 2 3\nboard\n KS . .\n .  . .\n S  # F\nend\nat 0 2 key=1\n",
+         0,
+         {":3:2: warning: from the further start at 0,2 the final field cannot be reached"}},
     };
     int n = 0;
     for (const Case& c : cases) {
