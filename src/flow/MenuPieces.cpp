@@ -111,7 +111,7 @@ CanvasGroup* Dialog(Transform* parent, const std::string& name, Vector2 size, Tr
     Dim(&root->transform());
     GameObject* c = Element(&root->transform(), "Card", {0.5f, 0.5f}, {0, 0}, size);
     auto* img = c->AddComponent<Image>();
-    img->color = kPaper;
+    img->color = {kPaper.r, kPaper.g, kPaper.b, 1};  // opaque: the map does not show through
     img->cornerRadius = 60;
     if (card) *card = &c->transform();
     return group;

@@ -151,7 +151,9 @@ class Parser {
                 for (const char* k : kTutorials) known = known || id == k;
                 if (!known)
                     return Fail(lineNo, w[1].column,
-                                "'tutorial' is swipe, turn, restart or undo, not '" + id + "'");
+                                "'tutorial' is swipe, turn, restart, undo or a tile's lesson "
+                                "(docs/level-format.md), not '" +
+                                    id + "'");
                 for (const std::string& t : out.tutorials)
                     if (t == id)
                         return Fail(lineNo, w[1].column, "tutorial '" + id + "' is given twice");

@@ -63,8 +63,12 @@ bool ParseNumber(const std::string& text, float& out);  // finite, '.' as decima
 bool ParseYesNo(const std::string& text, bool& out);    // yes/true or no/false
 
 // The tutorials a level may put up ("tutorial ID"): the swipe hint, the turn hint, the restart
-// hint and the undo lesson.
-inline constexpr const char* kTutorials[] = {"swipe", "turn", "restart", "undo"};
+// hint, the undo lesson and the tiles' lessons.
+inline constexpr const char* kTutorials[] = {
+    "swipe", "turn", "restart", "undo",
+    // The lessons of the levels that bring in a tile (scenes/LevelLessons.h).
+    "crumble", "switcher", "trampoline", "skill", "portal", "inverse", "slide", "magnet", "mover",
+    "push", "terraformer", "multi", "warp", "gate", "barrier", "turret", "destroyer", "bumper"};
 
 struct LevelCamera {
     float yaw = 45.0f;    // degrees about the vertical axis; 45 looks along +z-x

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/ServiceStyle.h"
+#include "platform/ServiceTexts.h"
 
 namespace zem {
 namespace {
@@ -103,8 +104,9 @@ AchievementsScreen* AchievementsScreen::Get() {
     panelImg->color = {1, 1, 1, 0.97f};
     panelImg->cornerRadius = 60;
 
-    AddText(TopLeft(panel, "AchievementsTitle", {56, 52}, {700, 84}), "ACHIEVEMENTS", 64, kInk,
-            TextAnchor::MiddleLeft, true);
+    AddText(TopLeft(panel, "AchievementsTitle", {56, 52}, {700, 84}),
+            servicetexts::Get(servicetexts::Label::Achievements), 64, kInk, TextAnchor::MiddleLeft,
+            true);
     Text* count = AddText(TopLeft(panel, "AchievementsCount", {58, 138}, {700, 50}), "", 36,
                           kInkSoft, TextAnchor::MiddleLeft);
 
@@ -144,7 +146,10 @@ AchievementsScreen* AchievementsScreen::Get() {
     hr.pivot = {0.5f, 0};
     hr.anchoredPosition = {0, 30};
     hr.sizeDelta = {-80, 44};
-    AddText(hint, "\u2191 \u2193  browse      Esc  close", 30, kInkSoft, TextAnchor::MiddleCenter);
+    AddText(hint,
+            "\u2191 \u2193  " + servicetexts::Get(servicetexts::Label::Browse) + "      Esc  " +
+                servicetexts::Get(servicetexts::Label::Close),
+            30, kInkSoft, TextAnchor::MiddleCenter);
 
     auto* screen = root->AddComponent<AchievementsScreen>();
     screen->content = content;
@@ -199,7 +204,8 @@ bool AchievementsScreen::RowShown(int i) const {
 
 std::string AchievementsScreen::StatusText(int i) const {
     if (i < 0 || i >= static_cast<int>(rows_.size())) return {};
-    return rows_[i].unlocked ? "UNLOCKED" : Percent(rows_[i].progress);
+    return rows_[i].unlocked ? servicetexts::Get(servicetexts::Label::Unlocked)
+                             : Percent(rows_[i].progress);
 }
 
 void AchievementsScreen::Select(int index) {
@@ -219,8 +225,24 @@ void AchievementsScreen::Scroll(int delta) {
 }
 
 void AchievementsScreen::BuildRows() {
+    // The catalogue does not change during a run: the rows of the last opening are reused,
+    // with this opening's texts.
+    bool same = views_.size() == rows_.size();
+    for (size_t i = 0; same && i < rows_.size(); ++i)
+        same = views_[i].go && views_[i].go->name == "AchievementRow_" + rows_[i].id;
+    if (same) {
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            if (views_[i].title) views_[i].title->text = rows_[i].title;
+            if (views_[i].description) views_[i].description->text = rows_[i].description;
+        }
+        return;
+    }
+    // Removed at the end of the frame: the pointer routing may still know the old rows.
     for (RowView& v : views_)
-        if (v.go) DestroyImmediate(v.go.get());
+        if (v.go) {
+            v.go->SetActive(false);
+            Destroy(v.go.get());
+        }
     views_.clear();
     if (!list) return;
     GameObject* listGo = list->gameObject();
@@ -329,8 +351,7 @@ void AchievementsScreen::Refresh() {
         if (v.fill)
             v.fill->fillAmount = static_cast<float>(std::clamp(row.progress, 0.0, 100.0) / 100);
     }
-    if (countText)
-        countText->text = std::to_string(unlocked) + " of " + std::to_string(n) + " unlocked";
+    if (countText) countText->text = servicetexts::UnlockedCount(unlocked, n);
     if (closeFace) closeFace->color = selected_ == n ? kFocus : kRowFace;
     // The thumb shows which part of the list is in view.
     if (scrollTrack && scrollThumb) {

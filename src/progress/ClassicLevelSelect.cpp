@@ -118,6 +118,34 @@ void AllLevelButtons::Awake() {
     }
 }
 
+// ---------------------------------------------------------------- ClassicPageLayout
+
+void ClassicPageLayout::LateUpdate() {
+    if (!Holder) return;
+    const bool isWide = Screen::width() > Screen::height();
+    if (wide_ == (isWide ? 1 : 0)) return;
+    wide_ = isWide ? 1 : 0;
+    const int cols = isWide ? 5 : 2;
+    const Vector2 size = isWide ? Vector2{250, 200} : Vector2{380, 200};
+    const Vector2 step = isWide ? Vector2{275, 235} : Vector2{420, 235};
+    const int rows = 10 / cols;
+    for (Transform* page : Holder->children()) {
+        int j = 0;
+        for (Transform* child : page->children()) {
+            if (!child->gameObject()->GetComponent<LevelButton>()) continue;
+            const int col = j % cols, row = j / cols;
+            RectTransform& r = RectTransform::Of(child->gameObject());
+            r.sizeDelta = size;
+            r.anchoredPosition = {(static_cast<float>(col) - (cols - 1) * 0.5f) * step.x,
+                                  ((rows - 1) * 0.5f - static_cast<float>(row)) * step.y};
+            for (Transform* part : child->children())
+                if (part->gameObject()->name == "Blocked")
+                    RectTransform::Of(part->gameObject()).sizeDelta = size;
+            ++j;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- LevelSelectInputController
 
 LevelSelectInputController::LevelSelectInputController()

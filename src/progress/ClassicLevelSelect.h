@@ -48,6 +48,20 @@ class AllLevelButtons : public Component {
     void Awake() override;
 };
 
+// Lays the buttons of every page out for the screen's shape: two columns of five on a tall
+// screen, five columns of two on a wide one, so a page always fits between the bars.
+class ClassicPageLayout : public Component {
+    ZEM_COMPONENT(ClassicPageLayout)
+  public:
+    Handle<Transform> Holder;  // the strip; its children are the pages
+    // Whether the wide layout is in use.
+    bool wide() const { return wide_ > 0; }
+    void LateUpdate() override;
+
+  private:
+    int wide_ = -1;  // unknown until the first frame
+};
+
 class LevelSelectInputController : public Component {
     ZEM_COMPONENT(LevelSelectInputController)
   public:

@@ -150,6 +150,8 @@ void BuildClassicListScene() {
         Label(&dots->transform(), "PageNumber", "", {0.5f, 0.5f}, {0, 60}, {200, 60}, 40);
     menu->ObjectsToMove.push_back(&RectTransform::Of(dots));
 
+    auto* layout = canvas->AddComponent<ClassicPageLayout>();
+    layout->Holder = &strip->transform();
     auto* input = canvas->AddComponent<LevelSelectInputController>();
     input->AllLevelButtonsHolder = strip;
     input->ButtonPressBlocker = blocker;

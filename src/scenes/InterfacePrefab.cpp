@@ -177,6 +177,8 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     Text* levelLabel =
         Label(&levelPlate->transform(), "LevelLabel", "", {0.5f, 0.5f}, {0, 0}, {200, 104}, 64);
     levelLabel->gameObject()->AddComponent<InitLevelTextControl>();
+    // A challenge level names itself with the run's label in the plate's place.
+    if (challenge) levelPlate->gameObject()->SetActive(false);
 
     // Challenge buttons: back to the start scene before the first step, give up after it.
     Button* backBtn = IconButton(root, "BackBtn", InterfaceIcon::Back, {0, 1}, {125, -125});
@@ -188,7 +190,7 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     failBtn->gameObject()->SetActive(false);
     menu->FailBtn = failBtn;
     Text* hardcoreLabel =
-        Label(root, "LevelNumberLabelHardcore", "", {0.5f, 1}, {0, -250}, {500, 90}, 54);
+        Label(root, "LevelNumberLabelHardcore", "", {0.5f, 1}, {0, -125}, {500, 90}, 54);
     hardcoreLabel->gameObject()->SetActive(false);
     menu->LevelNumberLabelHardcore = hardcoreLabel;
 

@@ -13,6 +13,7 @@
 #include "progress/Collectibles.h"
 #include "progress/Game.h"
 #include "progress/HubParts.h"
+#include "scenes/LevelLessons.h"
 #include "scenes/LevelPrefabs.h"
 
 namespace zem::scenes {
@@ -67,6 +68,8 @@ void Tutorials(const LevelData& level) {
             // The lesson that follows the bonfire; without undo there is nothing to teach.
             if (Game::Get()->GetIntegerForKey(Game::KINDLED, 0) == 1)
                 MakeTutorialDialog("undo", tutorials::kUndoTitle, tutorials::kUndoText, true);
+        } else if (const LevelLesson* lesson = FindLesson(id)) {
+            MakeLessonDialog(*lesson);
         }
     }
 }

@@ -204,10 +204,13 @@ LevelStats AnalyzeLevel(const scenes::LevelData& level, const StatsOptions& opti
         }
     }
     for (uint32_t u : unmodelledFrom)
-        if (alive[u] && dist[u] < shortest) stats.unmodelledMayMatter = true;
+        if (alive[u] && dist[u] < shortest - 1) stats.unmodelledMayMatter = true;
 
     // Which places the character ever stands on, and which a solution touches.
     std::set<uint32_t> stood{Pack(start.x, start.z)}, used;
+    // A key's further start is where the character stands when it begins there.
+    for (int i : level.CellsWith("KS"))
+        stood.insert(Pack(level.cells[size_t(i)].x, level.cells[size_t(i)].z));
     for (uint32_t u = 0; u < n; ++u)
         for (uint32_t k = firstEdge[u]; k < firstEdge[u + 1]; ++k) {
             const Edge& e = edges[k];

@@ -119,6 +119,16 @@ int Check(const std::vector<std::string>& files, std::ostream& out) {
         for (const scenes::GridPos& p : s.tilesNeverTouched)
             out << cellAt(p) << "warning: the '" << level->CellAt(p.first, p.second)->token
                 << "' at " << Place(p.first, p.second) << " is touched by no solution\n";
+        // A key's further start ("KS") must lead to the final field as the level's own does.
+        for (int i : level->CellsWith("KS")) {
+            const scenes::Cell& c = level->cells[size_t(i)];
+            scenes::SolverWorld from = scenes::StartWorld(*level);
+            from.x = c.x;
+            from.z = c.z;
+            if (!scenes::ShortestWalkFrom(from))
+                out << at(c.line, c.column) << "warning: from the further start at "
+                    << Place(c.x, c.z) << " the final field cannot be reached\n";
+        }
         if (s.unmodelled)
             out << at(1, 1) << "warning: a step the solver does not play: " << s.firstUnmodelled
                 << (s.unmodelled > 1 ? " (and " + std::to_string(s.unmodelled - 1) + " more)" : "")
