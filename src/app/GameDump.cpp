@@ -15,6 +15,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerHandlers.h"
 #include "frontend/ScreenNotice.h"
+#include "modes/GameModeManager.h"
+#include "modes/PermaDeathManager.h"
 #include "progress/Game.h"
 #include "progress/SaveTool.h"
 
@@ -85,6 +87,25 @@ void WriteObjects(JsonWriter& j) {
     j.EndArray();
 }
 
+// The game mode and, in the challenge mode, the selected stage's run as the manager holds it.
+void WriteChallenge(JsonWriter& j) {
+    const bool challenge =
+        GameModeManager::Get()->CurrentMode() == GameModeManager::GameMode::PERMADEATH;
+    j.BeginObject();
+    j.Key("mode").Value(challenge ? "PERMADEATH" : "DEFAULT");
+    if (challenge) {
+        const PermaDeathManager* pd = PermaDeathManager::Get();
+        j.Key("stage").Value(PermaDeathManager::stage);
+        j.Key("run").BeginArray();
+        for (int level : pd->LevelOrder) j.Value(level);
+        j.EndArray();
+        j.Key("indexOfNextLevel").Value(pd->indexOfNextLevel);
+        j.Key("nextLevel").Value(pd->GetNextLevel());
+        j.Key("moveDone").Value(pd->moveDone);
+    }
+    j.EndObject();
+}
+
 void WriteSounds(JsonWriter& j) {
     j.BeginArray();
     for (const SoundEvent& e : AudioEngine::Recorded()) {
@@ -125,6 +146,7 @@ void AddGameDumpSections() {
     AddDumpSection("objects", WriteObjects);
     AddDumpSection("record", [](JsonWriter& j) { j.Raw(RecordToJson(*Game::Get())); });
     AddDumpSection("sounds", WriteSounds);
+    AddDumpSection("challenge", WriteChallenge);
     AddServicesDumpSection();
     AddMenuDumpSections();
     // What the on-screen notice shows now ("" if nothing).

@@ -11,6 +11,7 @@
 #include "engine/core/EventTrace.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -30,6 +31,9 @@ namespace {
 bool Visible(const GameObject* go, const Graphic* g) {
     if (!go->activeInHierarchy()) return false;
     if (g && (!g->enabled() || g->color.a <= 0.0f)) return false;
+    // A disabled canvas on the way up hides everything below it.
+    for (const Transform* t = &go->transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && !c->enabled()) return false;
     return CanvasGroup::Resolve(go).alpha > 0.0f;
 }
 

@@ -33,8 +33,10 @@ std::string HelpText() {
   --help                 show this text and exit
   --headless             run without window, renderer or sound device (fixed frame time)
   --frames N             stop after N frames
-  --frame-time SECONDS   headless frame time (default 1/60)
+  --frame-time SECONDS   frame time (headless default 1/60; in the window it fixes each
+                         frame's step instead of real time: repeatable screenshots)
   --scene S              start in scene S: a scene name, a build index or a level file path
+                         ("empty": nothing but the window, for the driver's share of memory)
   --script FILE          drive the input from a script (see docs/scripting.md)
   --seed N               seed the random source
   --data-dir DIR         where the save file, preferences and log live
@@ -103,6 +105,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--frame-time needs seconds in (0, 1], not " + Quoted(v);
                 return std::nullopt;
             }
+            o.fixedFrameTime = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 0) {

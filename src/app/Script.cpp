@@ -112,17 +112,25 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
                 KeyCode key;
             };
             static const Named kKeys[] = {
-                {"back", KeyCode::Escape},       {"undo", KeyCode::Backspace},
-                {"restart", KeyCode::R},         {"left", KeyCode::Left},
-                {"right", KeyCode::Right},       {"up", KeyCode::Up},
-                {"down", KeyCode::Down},         {"pageup", KeyCode::PageUp},
-                {"pagedown", KeyCode::PageDown}, {"home", KeyCode::Home},
-                {"end", KeyCode::End},           {"tab", KeyCode::Tab},
-                {"enter", KeyCode::Return},      {"space", KeyCode::Space},
+                {"back", KeyCode::Escape},
+                {"undo", KeyCode::Backspace},
+                {"restart", KeyCode::R},
+                {"left", KeyCode::Left},
+                {"right", KeyCode::Right},
+                {"up", KeyCode::Up},
+                {"down", KeyCode::Down},
+                {"pageup", KeyCode::PageUp},
+                {"pagedown", KeyCode::PageDown},
+                {"home", KeyCode::Home},
+                {"end", KeyCode::End},
+                {"tab", KeyCode::Tab},
+                {"enter", KeyCode::Return},
+                {"space", KeyCode::Space},
+                {"hint", KeyCode::H},
             };
             const char* kUsage =
                 "key takes back, undo, restart, left, right, up, down, pageup, pagedown, home, "
-                "end, tab, shift-tab, enter or space";
+                "end, tab, shift-tab, enter, space or hint";
             if (!args(1)) return fail(kUsage);
             if (w[1] == "shift-tab") {
                 out.KeyDown(KeyCode::LeftShift).WaitFrames(1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrontEndDump.h"
 #include "app/GameDump.h"
 #include "app/Loops.h"
 #include "app/Options.h"
@@ -24,22 +25,29 @@
 #include "progress/SaveTool.h"
 #include "scenes/BuildList.h"
 #include "scenes/EngineShowcase.h"
+#include "scenes/FrontEndScenes.h"
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
+#include "scenes/StartScene.h"
 
 using namespace zem;
 
 namespace {
 
-// Until the splash screen exists the game starts on the world map.
-constexpr const char* kDefaultStartScene = "Zem2_LevelSelect";
+// The game starts on its splash screen, which goes on to the world map.
+constexpr const char* kDefaultStartScene = scenes::kSplashScene;
 
 // A scene argument is a build index, a scene name, or a level file.
 bool StartScene(const std::string& scene) {
     Engine& e = Engine::Get();
     if (scene.empty()) {
         e.LoadSceneImmediate(kDefaultStartScene);
+        return true;
+    }
+    // Nothing but the window and the renderer: what the GL driver alone costs (memory figures).
+    if (scene == "empty") {
+        e.NewScene("Empty");
         return true;
     }
     const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
@@ -122,7 +130,11 @@ int main(int argc, char** argv) {
     scenes::RegisterLevelScenes();
     scenes::RegisterEngineShowcase();
     scenes::RegisterHubScene();
+    scenes::RegisterClassicListScene();
+    scenes::RegisterStartScene();
+    scenes::RegisterFrontEndScenes();
     app::AddGameDumpSections();
+    app::AddFrontEndDumpSection();
 
     InputScript script;
     if (!o.script.empty()) {

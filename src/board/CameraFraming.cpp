@@ -68,8 +68,8 @@ framing::ViewportArea CameraFraming::Area(int width, int height, bool bottomBand
     const float h = static_cast<float>(std::max(1, height));
     const float m = margin * std::min(w, h);
     framing::ViewportArea a;
-    a.left = m / w;
-    a.right = 1 - m / w;
+    a.left = std::min(0.4f, (in.left + m) / w);
+    a.right = std::max(0.6f, 1 - (in.right + m) / w);
     a.bottom = std::min(0.4f, ((bottomBand ? in.bottom : 0.0f) + m) / h);
     a.top = std::max(0.6f, 1 - (in.top + m) / h);
     return a;

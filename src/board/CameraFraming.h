@@ -59,9 +59,11 @@ class CameraFraming : public Component {
     float margin = 0.06f;
     // What the interface covers, in screen pixels: a band across the top, and a button in each
     // bottom corner (`bottom` high, `corner` wide). The board keeps out of the top band, and out
-    // of the bottom band too when it would reach into a corner button.
+    // of the bottom band too when it would reach into a corner button. Columns down the left and
+    // right side (`left`, `right` wide) are kept clear too.
     struct Insets {
         float top = 0, bottom = 0, corner = 0;
+        float left = 0, right = 0;
     };
     std::function<Insets(int width, int height)> interfaceInsets;
 

@@ -51,6 +51,15 @@ void StartPointControl::Start() {
     g->startPlaytimeCurrentLevel = Time::time;
 }
 
+// Quitting after a move of a challenge level counts as failing it. The move itself already
+// stored its mark (so a run cut off without a quit still fails at the next visit of the stage);
+// ending the run here records its result at once.
+void StartPointControl::OnApplicationQuit() {
+    if (CurrentMode() != Mode::PERMADEATH) return;
+    PermaDeathManager* pd = PermaDeathManager::Get();
+    if (pd->moveDone) pd->ResetCurrentStage();
+}
+
 // ---------------------------------------------------------------- FinalCubeControl
 
 int FinalCubeControl::StarsFor(int m, int star3, int star2) {

@@ -16,12 +16,14 @@ class AudioClip;
 class LineRenderer;
 class ParticleSystem;
 
-// Records that the level was entered: ambience, progress marker, last level, play clock.
+// Records that the level was entered: ambience, progress marker, last level, play clock. In a
+// challenge level it also ends the run when the application quits after the level's first move.
 class StartPointControl : public Component {
     ZEM_COMPONENT(StartPointControl)
   public:
     bool _isUndoSpecial = false;
     void Start() override;
+    void OnApplicationQuit() override;
 };
 
 class FinalCubeEffectTrigger : public Component {

@@ -165,6 +165,7 @@ void TouchControl::Update() {
             float facing = 0;
             if (ResolveDirection(v, step, facing)) {
                 container()->SetRotation(Quaternion::Euler(0, facing, 0));
+                swipeDelegate.Invoke(step);
                 Move(step, true);
             }
         }
@@ -186,6 +187,7 @@ void TouchControl::HandleKeys() {
         lastInputTimestamp = Time::time;
         lastPosition = container()->position();
         container()->SetRotation(Quaternion::Euler(0, facing, 0));
+        swipeDelegate.Invoke(step);
         Move(step, true);
         return;
     }

@@ -21,6 +21,9 @@ class TouchControl : public Component {
   public:
     // Notified after every step (the rotating lasers turn with it).
     static inline Event<> moveDoneDelegate;
+    // Notified when the player swipes (or presses a key) for a grid step along (dx, dz), just
+    // before the step is tried; steps that tiles make on the character's behalf are not.
+    static inline Event<Vector2> swipeDelegate;
 
     // ---- scene settings
     bool InvadersMode = false;

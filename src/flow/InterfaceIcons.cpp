@@ -130,6 +130,11 @@ float Distance(InterfaceIcon icon, Vector2 p) {
             return StarShape(p);
         case InterfaceIcon::StarSlot:
             return std::fabs(StarShape(p) + 0.02f) - 0.02f;
+        case InterfaceIcon::Hint:
+            // The bulb open at its neck, and the two rings of its base.
+            return std::min({Arc(p, {0.5f, 0.6f}, 0.2f, -45, 225),
+                             Segment(p, {0.42f, 0.34f}, {0.58f, 0.34f}),
+                             Segment(p, {0.44f, 0.22f}, {0.56f, 0.22f})});
     }
     return 1;
 }

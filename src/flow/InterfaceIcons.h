@@ -22,6 +22,7 @@ enum class InterfaceIcon {
     Close,      // cross: give up
     Star,       // five-pointed star, filled
     StarSlot,   // the same star as an outline: a star not (yet) earned
+    Hint,       // a light bulb: show the next step
 };
 
 namespace icons {

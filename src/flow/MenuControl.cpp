@@ -147,9 +147,28 @@ void MenuControl::MoveDone() {
     SetShown(FailBtn, true);
 }
 
+namespace {
+struct RestartCount {
+    std::string scene;
+    int count = 0;
+};
+RestartCount& Restarts() {
+    static RestartCount r;
+    return r;
+}
+}  // namespace
+
+int MenuControl::RestartsInARow(const std::string& sceneName) {
+    return Restarts().scene == sceneName ? Restarts().count : 0;
+}
+
 void MenuControl::levelRestart() {
     if (!menuEnabled) return;
     menuEnabled = false;
+    RestartCount& r = Restarts();
+    const std::string& scene = Engine::Get().activeScene().name;
+    r.count = r.scene == scene ? r.count + 1 : 1;
+    r.scene = scene;
     EventTrace::Record("restart");
     PlayButtonClick();
     Fire(anim, "Reload");
@@ -203,12 +222,14 @@ Coroutine MenuControl::LoadLevelDelayedRoutine(int levelNumber, std::string leve
 // The level is won: the finished panel shows the stars and the steps, and its continue goes to
 // the level the final field unlocked (or back to the map, or the named scene).
 void MenuControl::FinishLevel(int starRating, int, int nextLevelIndex, bool returnToLevelSelect) {
+    Restarts() = {};
     pendingNextLevel = returnToLevelSelect ? -1 : nextLevelIndex;
     pendingNextScene = returnToLevelSelect ? "Zem2_LevelSelect" : "";
     ShowLevelFinishedUI(true, starRating);
 }
 
 void MenuControl::FinishLevel(int starRating, int, const std::string& nextLevelName) {
+    Restarts() = {};
     if (Engine::Get().activeScene().buildIndex < 0) {
         // A level file played without a number is a designer's loop: straight on, no panel.
         Fire(Blende, "Out");
@@ -297,13 +318,11 @@ void MenuControl::ShowLevelFinishedUI(bool canContinue, int starsThisTry) {
     if (PlayBtn) PlayBtn->interactable = canContinue;
     if (Challenge()) {
         SetShown(FailBtn, false);
+        // A complete stage stays complete while the panel shows: its continue goes back to the
+        // start scene, whose START draws the next run (and the stage's statistics show the
+        // whole run cleared until then).
         hardcoreStageFinished = PermaDeathManager::Get()->IsStageFinished();
-        if (hardcoreStageFinished) {
-            SetShown(BackBtn, false);
-            PermaDeathManager::Get()->ResetCurrentStage();
-        } else {
-            SetShown(BackBtn, true);
-        }
+        SetShown(BackBtn, !hardcoreStageFinished);
     }
     ShowLevelFinishedUI(starsThisTry);
 }

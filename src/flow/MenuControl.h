@@ -86,6 +86,9 @@ class MenuControl : public Component, public LevelFlow {
     bool UndoOffered() const;
     // The level label of the finished panel: "-  7  -".
     static std::string FinishedLevelLabel(int buildIndex);
+    // How often the scene `sceneName` has been restarted in a row (restart button, key, a fall
+    // or a hazard's restart); finishing it or playing another scene counts from 0 again.
+    static int RestartsInARow(const std::string& sceneName);
 
     void Awake() override;
     void Start() override;

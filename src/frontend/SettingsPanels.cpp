@@ -68,6 +68,7 @@ void AudioSettings::ToggleSound() {
 
 void AudioSettings::Show() {
     Click();
+    gameObject()->SetActive(true);
     Fire(_anim, "Show");
 }
 
@@ -110,6 +111,7 @@ void UISettings::ToggleUndoPos() {
 
 void UISettings::Show() {
     Click();
+    gameObject()->SetActive(true);
     Fire(_anim, "Show");
 }
 

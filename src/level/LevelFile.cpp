@@ -144,6 +144,20 @@ class Parser {
             } else if (d == "next_name") {
                 if (!once() || !want(1)) return false;
                 out.nextLevelName = w[1].text;
+            } else if (d == "tutorial") {
+                if (!want(1)) return false;
+                const std::string& id = w[1].text;
+                bool known = false;
+                for (const char* k : kTutorials) known = known || id == k;
+                if (!known)
+                    return Fail(lineNo, w[1].column,
+                                "'tutorial' is swipe, turn, restart, undo or a tile's lesson "
+                                "(docs/level-format.md), not '" +
+                                    id + "'");
+                for (const std::string& t : out.tutorials)
+                    if (t == id)
+                        return Fail(lineNo, w[1].column, "tutorial '" + id + "' is given twice");
+                out.tutorials.push_back(id);
             } else if (d == "return_to_select") {
                 if (!once() || !want(0)) return false;
                 out.returnToLevelSelect = true;

@@ -62,6 +62,14 @@ bool ParseWhole(const std::string& text, int& out);
 bool ParseNumber(const std::string& text, float& out);  // finite, '.' as decimal point
 bool ParseYesNo(const std::string& text, bool& out);    // yes/true or no/false
 
+// The tutorials a level may put up ("tutorial ID"): the swipe hint, the turn hint, the restart
+// hint, the undo lesson and the tiles' lessons.
+inline constexpr const char* kTutorials[] = {
+    "swipe", "turn", "restart", "undo",
+    // The lessons of the levels that bring in a tile (scenes/LevelLessons.h).
+    "crumble", "switcher", "trampoline", "skill", "portal", "inverse", "slide", "magnet", "mover",
+    "push", "terraformer", "multi", "warp", "gate", "barrier", "turret", "destroyer", "bumper"};
+
 struct LevelCamera {
     float yaw = 45.0f;    // degrees about the vertical axis; 45 looks along +z-x
     float pitch = 40.0f;  // degrees down from the horizon
@@ -89,7 +97,8 @@ struct LevelData {
     int nextLevel = -1;         // "next N": build index after this level (-1: the next)
     std::string nextLevelName;  // "next_name NAME"
     bool returnToLevelSelect = false;
-    bool instantSpawn = true;  // false: the character arrives after 4 s
+    bool instantSpawn = true;            // false: the character arrives after 4 s
+    std::vector<std::string> tutorials;  // "tutorial ID" lines, in file order
     LevelCamera camera;
     int width = 0, depth = 0;  // board size in cells
     std::vector<Cell> cells;   // every non-void cell, in reading order

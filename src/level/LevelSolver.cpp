@@ -5,6 +5,7 @@
 
 #include "level/SolverStore.h"
 #include "level/TileKinds.h"
+#include "level/TileSolverChain.h"
 
 namespace zem::scenes {
 
@@ -54,6 +55,7 @@ SolverOutcome SolverTry(const SolverWorld& from, int dx, int dz, SolverWorld& ne
     next.x += dx;
     next.z += dz;
     next.steps += 1;
+    SolverTouch(next.x, next.z);
     SolverOutcome out = SolverWatch(next, {SolverSight::Stepped, from.x, from.z});
     if (out != SolverOutcome::Stay) return out;
     const int steppedX = next.x, steppedZ = next.z;
@@ -62,6 +64,7 @@ SolverOutcome SolverTry(const SolverWorld& from, int dx, int dz, SolverWorld& ne
         if (out != SolverOutcome::Stay) return out;
     }
     if (next.x != steppedX || next.z != steppedZ) {
+        SolverTouch(next.x, next.z);
         out = SolverWatch(next, {SolverSight::Carried, steppedX, steppedZ});
         if (out != SolverOutcome::Stay) return out;
     }

@@ -184,6 +184,9 @@ struct TileKind {
     // never moves a field: in a level of such tiles only, the search may head for the final
     // field first. Unknown tiles are taken to reach further.
     bool stepsStayLocal = false;
+    // True when stepping onto it always burns (a wall): nobody ever stands there, and the
+    // level tool does not ask whether it is reached.
+    bool burnsOnEntry = false;
     // Set when it is registered: the token, interned (level/LevelFile.h).
     const std::string* interned = nullptr;
     // True for tiles whose pieces sink below the board: a level holding one has water under it

@@ -2,15 +2,26 @@
 // lands it on whatever stands there now, as the game's landing check would.
 #pragma once
 
+#include <vector>
+
 #include "level/TileKinds.h"
 
 namespace zem::scenes {
+
+// While a tool sets it, the solver notes every place the character stands on during a step (the
+// cell it steps onto, where tiles put it, where it leaves from), to learn which fields and tiles
+// a way uses. Null otherwise: nothing is noted.
+inline thread_local std::vector<GridPos>* solverTouches = nullptr;
+inline void SolverTouch(int x, int z) {
+    if (solverTouches) solverTouches->push_back({x, z});
+}
 
 // The character now stands at (w.x, w.z), having arrived along (dx, dz).
 // Chains deeper than kMaxChain (portals sending the character round in a circle) count as lost.
 inline SolverOutcome SolverLandHere(SolverWorld& w, int dx, int dz) {
     constexpr int kMaxChain = 64;
     static thread_local int depth = 0;
+    SolverTouch(w.x, w.z);
     const std::string* here = w.CellAt(w.x, w.z);
     if (!here) return SolverOutcome::Lose;
     if (*here == "#" || *here == "S" || *here == "F" || *here == "B") return SolverOutcome::Stay;
@@ -35,6 +46,7 @@ inline bool SolverSteppable(const SolverWorld& w, int x, int z) {
 
 // The character leaves (w.x, w.z) by a step a tile makes on its behalf.
 inline void SolverLeaveHere(SolverWorld& w) {
+    SolverTouch(w.x, w.z);
     const std::string* here = w.CellAt(w.x, w.z);
     if (!here) return;
     if (const TileKind* kind = KindOf(here); kind && kind->leave) kind->leave(w, w.x, w.z);

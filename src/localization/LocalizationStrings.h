@@ -31,6 +31,9 @@ class LocalizationStrings {
     static std::string LocalizeString(std::string_view str);
     // The next language of availableLanguages becomes active.
     static void SwitchLanguage();
+    // A language's name in its own script ("Deutsch", "简体中文"); languages the table does not
+    // speak read "English", as their texts do.
+    static std::string OwnName(SystemLanguage l);
 
     // ---- one function per entry
     static std::string Start(SystemLanguage l);
@@ -60,6 +63,9 @@ class LocalizationStrings {
     static std::string ThanksTutorialAuthor(SystemLanguage l);
     static std::string ThanksFontDesigner(SystemLanguage l);
     static std::string ThanksGameEngine(SystemLanguage l);
+    // The levels' lessons (titles and texts of the tutorial dialogs that bring in a tile), by
+    // their English wording; a text that is not a lesson comes back unchanged.
+    static std::string Lesson(std::string_view key, SystemLanguage l);
 
     // ---- the keys that are assembled from several entries
     static constexpr std::string_view kThankYouForPlaying = "THANK YOU FOR PLAYING";

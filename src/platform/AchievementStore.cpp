@@ -60,6 +60,18 @@ std::string FormatProgress(double v) {
 
 }  // namespace
 
+const std::string& AchievementInfo::TitleIn(const std::string& language) const {
+    for (const Translation& t : translations)
+        if (t.language == language && !t.title.empty()) return t.title;
+    return title;
+}
+
+const std::string& AchievementInfo::DescriptionIn(const std::string& language) const {
+    for (const Translation& t : translations)
+        if (t.language == language) return t.description;
+    return description;
+}
+
 AchievementStore::AchievementStore(std::string cloudDir, std::string installationId,
                                    std::vector<AchievementInfo> catalogue)
     : cloudDir_(std::move(cloudDir)),
@@ -79,6 +91,16 @@ std::vector<AchievementInfo> AchievementStore::ParseCatalogue(const std::string&
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
         auto f = SplitTabs(line);
+        if (!f.empty() && f[0].empty()) {
+            if (out.empty() || f.size() != 4 || f[1].empty() || f[3].empty()) {
+                error = "line " + std::to_string(lineNo) + ": expected language, title and " +
+                        "description of the achievement above";
+                return {};
+            }
+            out.back().translations.push_back(
+                {std::string(f[1]), std::string(f[2]), std::string(f[3])});
+            continue;
+        }
         if (f.size() != 3 || !IsAchievementId(f[0]) || f[1].empty()) {
             error = "line " + std::to_string(lineNo) + ": expected id, title and description";
             return {};
@@ -88,7 +110,7 @@ std::vector<AchievementInfo> AchievementStore::ParseCatalogue(const std::string&
                 error = "line " + std::to_string(lineNo) + ": " + std::string(f[0]) + " twice";
                 return {};
             }
-        out.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2])});
+        out.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2]), {}});
     }
     if (out.empty()) error = "no achievements";
     return out;

@@ -21,6 +21,16 @@ struct AchievementInfo {
     std::string id;
     std::string title;
     std::string description;
+    struct Translation {
+        std::string language;  // "de", "zh-Hans", … (see servicetexts::LanguageCode)
+        std::string title;     // empty: the English title (most titles are names)
+        std::string description;
+    };
+    std::vector<Translation> translations;
+
+    // The title and description in `language`, English where there is no translation.
+    const std::string& TitleIn(const std::string& language) const;
+    const std::string& DescriptionIn(const std::string& language) const;
 };
 
 struct AchievementState {
@@ -34,8 +44,10 @@ class AchievementStore {
     AchievementStore(std::string cloudDir, std::string installationId,
                      std::vector<AchievementInfo> catalogue);
 
-    // Lines "id<TAB>title<TAB>description"; blank lines and lines starting with '#' are
-    // skipped. Empty with the reason in `error` if the file is missing or malformed.
+    // Lines "id<TAB>title<TAB>description", each followed by its translations, lines
+    // "<TAB>language<TAB>title<TAB>description" (an empty title keeps the English one); blank
+    // lines and lines starting with '#' are skipped. Empty with the reason in `error` if the file
+    // is missing or malformed.
     static std::vector<AchievementInfo> ParseCatalogue(const std::string& text, std::string& error);
     static std::vector<AchievementInfo> LoadCatalogue(const std::string& path, std::string& error);
 

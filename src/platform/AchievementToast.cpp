@@ -21,7 +21,7 @@ using namespace servicestyle;
 AchievementToast* g_toast = nullptr;
 
 constexpr float kWidth = 900, kHeight = 190;
-constexpr float kShownY = -36;            // below the top edge
+constexpr float kShownY = -215;           // just below the level's top bar
 constexpr float kHiddenY = kHeight + 40;  // above it
 
 GameObject* Child(GameObject* parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size) {
@@ -94,6 +94,7 @@ AchievementToast* AchievementToast::Get() {
     Text* mark = Label(medal->gameObject(), "ToastMark", {68, 0}, {136, 136}, 84, Color::white(),
                        TextAnchor::MiddleCenter);
     mark->fontStyle = FontStyle::Bold;
+    mark->text = "\u2605";  // a star for what was earned
 
     const float textX = kHeight + 24, textW = kWidth - textX - 60;
     Text* heading = Label(banner, "ToastHeading", {textX + textW * 0.5f, 38}, {textW, 50}, 34,

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/ServiceStyle.h"
+#include "platform/ServiceTexts.h"
 
 namespace zem {
 namespace {
@@ -103,8 +104,9 @@ AchievementsScreen* AchievementsScreen::Get() {
     panelImg->color = {1, 1, 1, 0.97f};
     panelImg->cornerRadius = 60;
 
-    AddText(TopLeft(panel, "AchievementsTitle", {56, 52}, {700, 84}), "ACHIEVEMENTS", 64, kInk,
-            TextAnchor::MiddleLeft, true);
+    AddText(TopLeft(panel, "AchievementsTitle", {56, 52}, {700, 84}),
+            servicetexts::Get(servicetexts::Label::Achievements), 64, kInk, TextAnchor::MiddleLeft,
+            true);
     Text* count = AddText(TopLeft(panel, "AchievementsCount", {58, 138}, {700, 50}), "", 36,
                           kInkSoft, TextAnchor::MiddleLeft);
 
@@ -144,7 +146,10 @@ AchievementsScreen* AchievementsScreen::Get() {
     hr.pivot = {0.5f, 0};
     hr.anchoredPosition = {0, 30};
     hr.sizeDelta = {-80, 44};
-    AddText(hint, "\u2191 \u2193  browse      Esc  close", 30, kInkSoft, TextAnchor::MiddleCenter);
+    AddText(hint,
+            "\u2191 \u2193  " + servicetexts::Get(servicetexts::Label::Browse) + "      Esc  " +
+                servicetexts::Get(servicetexts::Label::Close),
+            30, kInkSoft, TextAnchor::MiddleCenter);
 
     auto* screen = root->AddComponent<AchievementsScreen>();
     screen->content = content;
@@ -199,7 +204,8 @@ bool AchievementsScreen::RowShown(int i) const {
 
 std::string AchievementsScreen::StatusText(int i) const {
     if (i < 0 || i >= static_cast<int>(rows_.size())) return {};
-    return rows_[i].unlocked ? "UNLOCKED" : Percent(rows_[i].progress);
+    return rows_[i].unlocked ? servicetexts::Get(servicetexts::Label::Unlocked)
+                             : Percent(rows_[i].progress);
 }
 
 void AchievementsScreen::Select(int index) {
@@ -219,8 +225,24 @@ void AchievementsScreen::Scroll(int delta) {
 }
 
 void AchievementsScreen::BuildRows() {
+    // The catalogue does not change during a run: the rows of the last opening are reused,
+    // with this opening's texts.
+    bool same = views_.size() == rows_.size();
+    for (size_t i = 0; same && i < rows_.size(); ++i)
+        same = views_[i].go && views_[i].go->name == "AchievementRow_" + rows_[i].id;
+    if (same) {
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            if (views_[i].title) views_[i].title->text = rows_[i].title;
+            if (views_[i].description) views_[i].description->text = rows_[i].description;
+        }
+        return;
+    }
+    // Removed at the end of the frame: the pointer routing may still know the old rows.
     for (RowView& v : views_)
-        if (v.go) DestroyImmediate(v.go.get());
+        if (v.go) {
+            v.go->SetActive(false);
+            Destroy(v.go.get());
+        }
     views_.clear();
     if (!list) return;
     GameObject* listGo = list->gameObject();
@@ -253,13 +275,13 @@ void AchievementsScreen::BuildRows() {
         RectTransform::Of(mark).Stretch();
         v.mark = AddText(mark, "\u2605", 62, Color::white(), TextAnchor::MiddleCenter, true);
 
-        v.title = AddText(TopLeft(go, "Title", {160, 18}, {100, 58}), row.title, 44, kInk,
+        v.title = AddText(TopLeft(go, "Title", {160, 14}, {100, 58}), row.title, 44, kInk,
                           TextAnchor::MiddleLeft, true);
-        v.description = AddText(TopLeft(go, "Description", {160, 76}, {100, 64}), row.description,
-                                31, kInkSoft, TextAnchor::UpperLeft);
-        v.status = AddText(TopLeft(go, "Status", {0, 30}, {250, 50}), "", 32, kInk,
+        v.description = AddText(TopLeft(go, "Description", {160, 72}, {100, 72}), row.description,
+                                30, kInkSoft, TextAnchor::UpperLeft);
+        v.status = AddText(TopLeft(go, "Status", {0, 30}, {200, 50}), "", 30, kInk,
                            TextAnchor::MiddleRight, true);
-        GameObject* bar = TopLeft(go, "Bar", {0, 92}, {180, 14});
+        GameObject* bar = TopLeft(go, "Bar", {0, 92}, {170, 14});
         auto* track = bar->AddComponent<Image>();
         track->color = kTrack;
         track->cornerRadius = 7;
@@ -292,17 +314,17 @@ void AchievementsScreen::Layout() {
     PlaceTopLeft(list, {kMargin, kHeaderHeight}, {listW, listH});
     PlaceTopLeft(scrollTrack, {w - kMargin + 4, kHeaderHeight}, {10, listH});
     visible_ = std::max(1, static_cast<int>(std::floor(listH / rowHeight_)));
-    const float statusW = 250, textW = listW - 160 - statusW - 36;
+    const float statusW = 200, textW = listW - 160 - statusW - 36;
     for (RowView& v : views_) {
         if (!v.go) continue;
         RectTransform& r = RectTransform::Of(v.go.get());
         r.sizeDelta = {listW, rowHeight_ - 14};
         if (v.title) RectTransform::Of(v.title->gameObject()).sizeDelta = {textW, 58};
-        if (v.description) RectTransform::Of(v.description->gameObject()).sizeDelta = {textW, 70};
+        if (v.description) RectTransform::Of(v.description->gameObject()).sizeDelta = {textW, 72};
         if (v.status)
             PlaceTopLeft(&RectTransform::Of(v.status->gameObject()), {listW - statusW - 28, 24},
                          {statusW, 50});
-        if (v.bar) PlaceTopLeft(&RectTransform::Of(v.bar.get()), {listW - 180 - 28, 88}, {180, 14});
+        if (v.bar) PlaceTopLeft(&RectTransform::Of(v.bar.get()), {listW - 170 - 28, 88}, {170, 14});
     }
     Scroll(0);
 }
@@ -329,8 +351,7 @@ void AchievementsScreen::Refresh() {
         if (v.fill)
             v.fill->fillAmount = static_cast<float>(std::clamp(row.progress, 0.0, 100.0) / 100);
     }
-    if (countText)
-        countText->text = std::to_string(unlocked) + " of " + std::to_string(n) + " unlocked";
+    if (countText) countText->text = servicetexts::UnlockedCount(unlocked, n);
     if (closeFace) closeFace->color = selected_ == n ? kFocus : kRowFace;
     // The thumb shows which part of the list is in view.
     if (scrollTrack && scrollThumb) {
@@ -377,6 +398,10 @@ void AchievementsScreen::HandleInput() {
         s->Scroll(rows);  // dragging up shows the rows further down
     }
     if (Input::GetMouseButtonUp(0)) s->dragging_ = false;
+    // The wheel: a row per notch, away from the player shows the rows above.
+    if (const float wheel = Input::mouseScrollDelta().y; wheel != 0)
+        s->Scroll(wheel > 0 ? -static_cast<int>(std::ceil(wheel))
+                            : static_cast<int>(std::ceil(-wheel)));
 
     if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Backspace)) {
         s->Close();
@@ -384,6 +409,14 @@ void AchievementsScreen::HandleInput() {
         s->Select(s->selected_ >= n ? n - 1 : s->selected_ - 1);
     } else if (Input::GetKeyDown(KeyCode::Down) || Input::GetKeyDown(KeyCode::S)) {
         s->Select(std::min(s->selected_ + 1, n - 1));
+    } else if (Input::GetKeyDown(KeyCode::PageUp)) {
+        s->Select(std::max(0, std::min(s->selected_, n - 1) - s->visible_));
+    } else if (Input::GetKeyDown(KeyCode::PageDown)) {
+        s->Select(std::min(n - 1, s->selected_ + s->visible_));
+    } else if (Input::GetKeyDown(KeyCode::Home)) {
+        s->Select(0);
+    } else if (Input::GetKeyDown(KeyCode::End)) {
+        s->Select(n - 1);
     } else if (Input::GetKeyDown(KeyCode::Tab)) {
         s->Select(s->selected_ >= n ? s->first_ : n);
     } else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {

@@ -7,6 +7,7 @@
 #include "platform/AchievementToast.h"
 #include "platform/AchievementsScreen.h"
 #include "platform/MainThreadCalls.h"
+#include "platform/ServiceTexts.h"
 
 namespace zem {
 namespace {
@@ -71,7 +72,9 @@ void DesktopGameService::ReportProgress(const std::string& achievementId, double
             if (!r.stored) Log::Write("Game service: achievements not stored (" + r.error + ")");
             if (r.newlyUnlocked) {
                 const AchievementInfo* info = achievements_.Find(achievementId);
-                AchievementToast::Get()->Show("ACHIEVEMENT UNLOCKED", info ? info->title : "");
+                AchievementToast::Get()->Show(
+                    servicetexts::Get(servicetexts::Label::AchievementUnlocked),
+                    info ? info->TitleIn(servicetexts::LanguageCode()) : "");
             }
             ok = r.stored;
         }
@@ -85,9 +88,11 @@ void DesktopGameService::ShowAchievementsUI() {
     if (settings_.offline) return;
     achievements_.Refresh();  // what other installations unlocked meanwhile
     std::vector<AchievementsScreen::Row> rows;
+    const std::string language = servicetexts::LanguageCode();
     for (const AchievementInfo& a : achievements_.catalogue()) {
         AchievementState s = achievements_.StateOf(a.id);
-        rows.push_back({a.id, a.title, a.description, s.progress, s.unlocked});
+        rows.push_back(
+            {a.id, a.TitleIn(language), a.DescriptionIn(language), s.progress, s.unlocked});
     }
     AchievementsScreen::Get()->Open(std::move(rows));
 }

@@ -8,11 +8,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
+#include "progress/Zem2LevelSelectEntry.h"
 #include "progress/Zem2LevelSelectInputController.h"
 
 namespace zem {
@@ -46,9 +48,13 @@ void Zem2MaskController::SetPosition(Vector3 worldPos) {
     Camera* cam = _cam ? _cam.get() : Camera::main();
     if (!cam) return;
     const Vector3 s = cam->WorldToScreenPoint(worldPos);
+    // Measured from the screen's centre in whole pixels, then in the canvas's units (a scaled
+    // canvas has fewer units than the screen has pixels).
+    const auto* canvas = GetComponentInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
     RectTransform::Of(gameObject()).anchoredPosition = {
-        s.x - static_cast<float>(Screen::width() / 2),
-        s.y - static_cast<float>(Screen::height() / 2)};
+        (s.x - static_cast<float>(Screen::width() / 2)) / scale,
+        (s.y - static_cast<float>(Screen::height() / 2)) / scale};
 }
 
 // ---------------------------------------------------------------- Zem2_DeleteAllDialog
@@ -104,7 +110,7 @@ Color UIPanelFader::GetAnimatedColor() const {
 void UIPanelFader::SetAnimatedColor(Color c) {
     if (!group) return;
     group->alpha = c.a;
-    const bool shown = c.a >= 0.999f;
+    const bool shown = takesTaps && c.a >= 0.999f;
     group->interactable = shown;
     group->blocksRaycasts = shown;
 }
@@ -159,6 +165,116 @@ void Zem2HubPageDots::LateUpdate() {
     const int page = input ? input->targetPage() : 0;
     for (size_t i = 0; i < dots.size(); ++i)
         if (dots[i]) dots[i]->color = static_cast<int>(i) == page ? on : off;
+}
+
+// ---------------------------------------------------------------- Zem2HubFocus
+
+namespace {
+// Interactable and shown, with taps reaching it through its groups.
+bool Reachable(const Button* b) {
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+    const CanvasGroup::State g = CanvasGroup::Resolve(b->gameObject());
+    return g.alpha > 0.99f && g.blocksRaycasts;
+}
+void CollectButtons(Transform* t, std::vector<Zem2HubFocus::Target>& out) {
+    if (!t->gameObject()->activeInHierarchy()) return;
+    if (auto* b = t->gameObject()->GetComponent<Button>(); Reachable(b))
+        out.push_back({b, nullptr});
+    for (Transform* c : t->children()) CollectButtons(c, out);
+}
+}  // namespace
+
+std::vector<Zem2HubFocus::Target> Zem2HubFocus::Targets() const {
+    std::vector<Target> out;
+    if (!menuRoot) return out;
+    // The topmost open panel or dialog takes the keyboard to itself.
+    Transform* modal = nullptr;
+    for (Transform* c : menuRoot->children()) {
+        auto* g = c->gameObject()->GetComponent<CanvasGroup>();
+        if (g && c->gameObject()->activeInHierarchy() && g->alpha > 0.99f && g->blocksRaycasts)
+            modal = c;
+    }
+    if (modal) {
+        CollectButtons(modal, out);
+        return out;
+    }
+    if (auto* in = Zem2LevelSelectInputController::instance) {
+        std::vector<Zem2LevelSelectEntry*> entries;
+        for (auto* e : GameObject::FindObjectsOfType<Zem2LevelSelectEntry>())
+            if (!e->_disabled &&
+                Zem2LevelSelectInputController::PageForLevel(e->LevelNr) == in->targetPage())
+                entries.push_back(e);
+        std::sort(entries.begin(), entries.end(),
+                  [](auto* a, auto* b) { return a->LevelNr < b->LevelNr; });
+        for (auto* e : entries) out.push_back({nullptr, e});
+    }
+    CollectButtons(menuRoot, out);
+    return out;
+}
+
+bool Zem2HubFocus::Same(const Target& a, const Target& b) const {
+    return a.button.get() == b.button.get() && a.entry.get() == b.entry.get();
+}
+
+void Zem2HubFocus::Move(int step) {
+    const std::vector<Target> t = Targets();
+    if (t.empty()) {
+        has_ = false;
+        return;
+    }
+    int at = -1;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (has_ && Same(t[i], current_)) at = static_cast<int>(i);
+    const int n = static_cast<int>(t.size());
+    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    current_ = t[static_cast<size_t>(next)];
+    has_ = true;
+}
+
+void Zem2HubFocus::Activate() {
+    if (!has_) return;
+    if (current_.button) {
+        if (Reachable(current_.button)) current_.button->onClick.Invoke();
+    } else if (current_.entry) {
+        current_.entry->Tap();
+    }
+}
+
+void Zem2HubFocus::LateUpdate() {
+    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    if (Input::GetKeyDown(KeyCode::Tab)) Move(shift ? -1 : 1);
+    if (Input::GetKeyDown(KeyCode::Down)) Move(1);
+    if (Input::GetKeyDown(KeyCode::Up)) Move(-1);
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) Activate();
+    // What had the focus may have gone (a closed panel, a page turned away).
+    if (has_) {
+        bool still = false;
+        for (const Target& t : Targets()) still = still || Same(t, current_);
+        if (!still) has_ = false;
+    }
+    PlaceRing();
+}
+
+void Zem2HubFocus::PlaceRing() {
+    if (!ring) return;
+    GameObject* go = ring->gameObject();
+    if (!has_) {
+        if (go->activeSelf()) go->SetActive(false);
+        return;
+    }
+    if (!go->activeSelf()) go->SetActive(true);
+    if (current_.entry) {
+        ring->sizeDelta = {190, 190};
+        if (auto* mask = go->GetComponent<Zem2MaskController>())
+            mask->SetPosition(current_.entry->transform().position() + Vector3(0, -0.8f, 0));
+    } else if (current_.button) {
+        RectTransform& r = RectTransform::Of(current_.button->gameObject());
+        const auto c = r.GetWorldCorners();
+        const auto* canvas = go->GetComponentInParent<Canvas>();
+        const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
+        ring->sizeDelta = {(c[2].x - c[0].x) / scale + 24, (c[2].y - c[0].y) / scale + 24};
+        ring->SetPosition(r.position());
+    }
 }
 
 }  // namespace zem

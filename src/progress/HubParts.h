@@ -14,6 +14,8 @@ class Button;
 class Camera;
 class CanvasGroup;
 class Image;
+class RectTransform;
+class Zem2LevelSelectEntry;
 class Zem2LevelSelectInputController;
 
 // Shows the status bar 1.5 s after it is created and hides it again when it goes.
@@ -75,6 +77,8 @@ class UIPanelFader : public Component, public ColorAnimatable {
     ZEM_COMPONENT(UIPanelFader)
   public:
     Handle<CanvasGroup> group;
+    // False for hints drawn over the game: they never catch the pointer.
+    bool takesTaps = true;
     Color GetAnimatedColor() const override;
     void SetAnimatedColor(Color c) override;
     bool receivesUpdates() const override { return false; }
@@ -106,6 +110,34 @@ class Zem2HubSky : public Component {
     std::vector<Color> pageColors;
     Color ColorAt(float holderX) const;
     void LateUpdate() override;
+};
+
+// The keyboard's way round the hub: Tab / Shift+Tab and Up / Down move a visible focus over
+// the open entries of the page shown and the buttons (only those of the open panel or dialog
+// while one is up); Enter or Space presses what has the focus. Focusing an entry of another
+// page turns the map there.
+class Zem2HubFocus : public Component {
+    ZEM_COMPONENT(Zem2HubFocus)
+  public:
+    Handle<RectTransform> ring;  // the focus ring, an interface element
+    Handle<Transform> menuRoot;  // the hub's interface canvas
+
+    struct Target {
+        Handle<Button> button;
+        Handle<Zem2LevelSelectEntry> entry;
+    };
+    // What the keyboard can reach now, in order.
+    std::vector<Target> Targets() const;
+    const Target* focused() const { return has_ ? &current_ : nullptr; }
+    void Move(int step);
+    void Activate();
+    void LateUpdate() override;
+
+  private:
+    void PlaceRing();
+    bool Same(const Target& a, const Target& b) const;
+    Target current_;
+    bool has_ = false;
 };
 
 // Four dots under the map; the one of the page shown (or turned to) is lit.

@@ -1,9 +1,12 @@
 #include "progress/Zem2LevelSelectEntry.h"
 
+#include <cmath>
+
 #include "audio/MusicManagerControl.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -31,8 +34,7 @@ void Zem2LevelSelectEntry::Refresh() {
     const bool unlocked = g->GetBoolForKey(Game::Key000(Game::LEVEL_UNLOCKED, LevelNr));
     Show(lockedGFX, !unlocked);
     const int stars = g->GetIntegerForKey(Game::Key(Game::STARS_FOR_LEVEL, LevelNr));
-    for (size_t i = 0; i < _stars.size(); ++i)
-        if (_stars[i]) _stars[i]->color = static_cast<int>(i) < stars ? starOn : starOff;
+    if (_stars) _stars->text = StarsMarkup(stars);
     if (unlocked) {
         _disabled = false;
         Show(_GFX, true);
@@ -52,6 +54,17 @@ void Zem2LevelSelectEntry::Refresh() {
     PlaceLabel();
 }
 
+std::string Zem2LevelSelectEntry::StarsMarkup(int stars) {
+    stars = Mathf::Clamp(stars, 0, 3);
+    std::string out;
+    if (stars > 0) out += "<color=#FFCC4D>";
+    for (int i = 0; i < 3; ++i) {
+        if (i == stars) out += stars > 0 ? "</color><color=#CCCCD1>" : "<color=#CCCCD1>";
+        out += "\u25CF";
+    }
+    return out + "</color>";
+}
+
 void Zem2LevelSelectEntry::Update() {
     if (!LastPlayedMarker || !LastPlayedMarker->activeSelf()) return;
     timer -= Time::deltaTime;
@@ -69,13 +82,34 @@ void Zem2LevelSelectEntry::LateUpdate() {
 }
 
 void Zem2LevelSelectEntry::PlaceLabel() {
-    if (!Level || !Level->gameObject()->activeSelf()) return;
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    const Vector3 s = cam->WorldToScreenPoint(transform().position() + labelOffset);
-    const bool visible = s.z > 0 && s.x > -200 && s.x < Screen::width() + 200;
-    if (Level->enabled() != visible) Level->SetEnabled(visible);
-    if (visible) RectTransform::Of(Level->gameObject()).SetPosition({s.x, s.y});
+    if (!Level || _disabled) return;
+    if (!cam_) cam_ = Camera::main();
+    if (!cam_) return;
+    // Labels of entries off the screen are taken out of the interface, which then has only the
+    // page's labels to lay out; entries a page or more away are not even projected.
+    const Vector3 at = transform().position() + labelOffset;
+    bool visible = std::fabs(at.x - cam_->transform().position().x) < kLabelReach;
+    Vector3 s;
+    if (visible) {
+        s = cam_->WorldToScreenPoint(at);
+        visible = s.z > 0 && s.x > -100 && s.x < Screen::width() + 100;
+    }
+    GameObject* label = Level->gameObject();
+    if (label->activeSelf() != visible) label->SetActive(visible);
+    if (!visible) return;
+    if (!labelRect_) {
+        labelRect_ = &RectTransform::Of(label);
+        labelCanvas_ = label->GetComponentInParent<Canvas>();
+    }
+    // Labels hang from their canvas's bottom left corner: the screen point in canvas units.
+    const float scale =
+        labelCanvas_ && labelCanvas_->scaleFactor() > 0 ? labelCanvas_->scaleFactor() : 1.0f;
+    if (labelRect_->anchorMin == Vector2::zero() && labelRect_->anchorMax == Vector2::zero() &&
+        labelRect_->parentRect() ==
+            (labelCanvas_ ? &RectTransform::Of(labelCanvas_->gameObject()) : nullptr))
+        labelRect_->anchoredPosition = {s.x / scale, s.y / scale};
+    else
+        labelRect_->SetPosition({s.x, s.y});
 }
 
 void Zem2LevelSelectEntry::OnPointerClick(const PointerEventData&) {

@@ -12,7 +12,10 @@
 namespace zem {
 
 class Animator;
+class Camera;
+class Canvas;
 class Image;
+class RectTransform;
 class Text;
 
 class Zem2LevelSelectEntry : public Component, public PointerClickHandler {
@@ -25,13 +28,16 @@ class Zem2LevelSelectEntry : public Component, public PointerClickHandler {
     Handle<GameObject> SelectedMarker, LastPlayedMarker, BuddyFound, BuddyNotFound, _GFX;
     Handle<Animator> LastPlayedAnim;
     std::vector<std::string> AnimationTrigger;
+    // Entries farther than this (world units, across) from the camera show no label.
+    static constexpr float kLabelReach = 16.0f;
     // Where the label sits, relative to the entry (world units).
     Vector3 labelOffset{0, 0.9f, 0};
     // Shown exactly while the entry is locked (a plain stone where the field would be).
     Handle<GameObject> lockedGFX;
-    // The level's best stars, one image each, under the label.
-    std::vector<Handle<Image>> _stars;
-    Color starOn{1.0f, 0.80f, 0.30f, 1.0f}, starOff{0.80f, 0.80f, 0.82f, 1.0f};
+    // The level's best stars under the label: one text of three dots, the earned ones gold.
+    Handle<Text> _stars;
+    // That text for `stars` of three.
+    static std::string StarsMarkup(int stars);
 
     // ---- state
     float timer = 1.0f;
@@ -52,6 +58,9 @@ class Zem2LevelSelectEntry : public Component, public PointerClickHandler {
 
   private:
     void PlaceLabel();
+    Handle<Camera> cam_;
+    Handle<RectTransform> labelRect_;
+    Handle<Canvas> labelCanvas_;
 };
 
 }  // namespace zem

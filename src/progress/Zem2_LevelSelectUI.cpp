@@ -83,6 +83,18 @@ void Zem2_LevelSelectUI::RefreshFromRecord() {
 
 void Zem2_LevelSelectUI::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
+    // Panels that have gone out of sight leave the interface until they are shown again, so
+    // the map's frames do not lay out hidden menus.
+    for (Animator* a : {_settingsAnim.get(), _cloudSettingsAnim.get(),
+                        _uiSettings ? _uiSettings->_anim.get() : nullptr,
+                        _audioSettings ? _audioSettings->_anim.get() : nullptr}) {
+        if (!a || !a->gameObject()->activeSelf()) continue;
+        auto* g = a->GetComponent<CanvasGroup>();
+        const AnimatorStateInfo st = a->GetCurrentAnimatorStateInfo();
+        const bool gone = st.IsName("Hidden") || (st.IsName("Out") && st.normalizedTime >= 1.0f);
+        if (g && g->alpha <= 0.0f && gone && !a->IsInTransition() && !a->GetBool("Show"))
+            a->gameObject()->SetActive(false);
+    }
 }
 
 bool Zem2_LevelSelectUI::FullyVisible(const CanvasGroup* g) {
@@ -166,6 +178,7 @@ void Zem2_LevelSelectUI::ShowSettings() {
     MusicMixer()->GetFloat("atmoVol", &_baseAtmoVol);
     MusicMixer()->SetFloat("atmoVol", -80.0f);  // the ambience rests while the panel is open
     _settingsPanelActive = true;
+    if (_settingsAnim) _settingsAnim->gameObject()->SetActive(true);
     Fire(_settingsAnim, "Show");
 }
 

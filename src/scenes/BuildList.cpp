@@ -27,6 +27,11 @@ std::string LevelSceneName(int buildIndex) {
     return buf;
 }
 
+bool HasSceneBuilder(const std::string& sceneName) {
+    auto it = Builders().find(sceneName);
+    return it != Builders().end() && it->second;
+}
+
 void SetSceneBuilder(const std::string& sceneName, std::function<void()> build) {
     Builders()[sceneName] = std::move(build);
     Engine& e = Engine::Get();

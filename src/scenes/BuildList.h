@@ -19,5 +19,7 @@ void InstallBuildList();
 
 // Lets a subsystem provide the code that fills a scene (by name), before or after install.
 void SetSceneBuilder(const std::string& sceneName, std::function<void()> build);
+// Whether some subsystem fills that scene (an unfilled scene loads empty).
+bool HasSceneBuilder(const std::string& sceneName);
 
 }  // namespace zem::scenes

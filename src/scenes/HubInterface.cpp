@@ -12,16 +12,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/MenuControl.h"
+#include "flow/MenuPieces.h"
 #include "frontend/SettingsPanels.h"
 #include "progress/HubParts.h"
 #include "progress/Zem2LevelSelectInputController.h"
 #include "progress/Zem2_LevelSelectUI.h"
 #include "scenes/HubScene.h"
-#include "scenes/MenuPieces.h"
 
 namespace zem::scenes {
 
-using namespace menu;
+using namespace zem::menu;
 
 namespace {
 
@@ -127,7 +127,7 @@ GameObject* AnimatedPanel(Transform* parent, const std::string& name, Vector2 si
     Dim(&root->transform());
     GameObject* c = Element(&root->transform(), "Card", {0.5f, 0.5f}, {0, 0}, size);
     auto* img = c->AddComponent<Image>();
-    img->color = kPaper;
+    img->color = {kPaper.r, kPaper.g, kPaper.b, 1};  // opaque: the map does not show through
     img->cornerRadius = 60;
     *card = &c->transform();
     return root;
@@ -204,19 +204,10 @@ Zem2_LevelSelectUI* MakeHubInterface(Zem2LevelSelectInputController* input) {
         pageDots->dots.push_back(img);
     }
 
-    // The focus ring of the keyboard, placed over entries by the mask controller.
-    GameObject* ring = Element(root, "FocusRing", {0.5f, 0.5f}, {0, 0}, {190, 190});
-    auto* ringImg = ring->AddComponent<Image>();
-    ringImg->color = {1, 1, 1, 0.55f};
-    ringImg->cornerRadius = 95;
-    ringImg->raycastTarget = false;
-    ring->AddComponent<Zem2MaskController>();
-    ring->SetActive(false);
-
     // ---- settings panel
     Transform* card = nullptr;
     Animator* anim = nullptr;
-    AnimatedPanel(root, "SettingsPanel", {980, 1000}, &card, &anim);
+    GameObject* settingsPanel = AnimatedPanel(root, "SettingsPanel", {980, 1000}, &card, &anim);
     ui->_settingsAnim = anim;
     CardTitle(card, kSettings, -80);
     const Vector2 kWide{430, 120};
@@ -252,6 +243,7 @@ Zem2_LevelSelectUI* MakeHubInterface(Zem2LevelSelectInputController* input) {
                     {890, 110}, kSoft, 36),
          ui, [ui] { ui->UnlockAll(); });
     Wire(CloseButton(card, "SettingsClose"), ui, [ui] { ui->HideSettings(); });
+    settingsPanel->SetActive(false);  // until it is shown
 
     // ---- audio panel
     GameObject* audioPanel = AnimatedPanel(root, "AudioPanel", {900, 640}, &card, &anim);
@@ -348,6 +340,29 @@ Zem2_LevelSelectUI* MakeHubInterface(Zem2LevelSelectInputController* input) {
     yesNo(
         card, "Exit", [ui] { ui->ExitGame(); }, [ui] { ui->HideExitDialog(); });
     ui->_exitDialog = exitDialog;
+
+    // The keyboard's focus: an outline over what has it (placed on entries by the mask).
+    GameObject* ring = Element(root, "FocusRing", {0.5f, 0.5f}, {0, 0}, {190, 190});
+    const Vector2 sides[4][2] = {
+        {{0, 1}, {1, 1}}, {{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{1, 0}, {1, 1}}};
+    for (const auto& side : sides) {
+        GameObject* bar = Element(&ring->transform(), "Edge", {0, 0}, {0, 0}, {0, 0});
+        RectTransform& r = RectTransform::Of(bar);
+        r.anchorMin = side[0];
+        r.anchorMax = side[1];
+        r.sizeDelta = {side[0].x == side[1].x ? 10.0f : 0.0f,
+                       side[0].y == side[1].y ? 10.0f : 0.0f};
+        r.anchoredPosition = {0, 0};
+        auto* img = bar->AddComponent<Image>();
+        img->color = kAccent;
+        img->cornerRadius = 5;
+        img->raycastTarget = false;
+    }
+    ring->AddComponent<Zem2MaskController>();
+    ring->SetActive(false);
+    auto* focus = canvas->AddComponent<Zem2HubFocus>();
+    focus->ring = &RectTransform::Of(ring);
+    focus->menuRoot = root;
 
     // ---- the fade over everything when a level starts
     GameObject* blende = Element(root, "Blende", {0.5f, 0.5f}, {0, 0}, {0, 0});

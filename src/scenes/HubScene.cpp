@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "flow/MenuPieces.h"
 #include "level/LevelFile.h"
 #include "progress/HubParts.h"
 #include "progress/Zem2LevelSelectEntry.h"
@@ -26,7 +27,6 @@
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelPrefabs.h"
-#include "scenes/MenuPieces.h"
 
 namespace zem::scenes {
 
@@ -131,7 +131,7 @@ GameObject* MakeEntry(Transform* line, Transform* labels, int level, const PageL
 
     GameObject* marker = GameObject::Create("LastPlayedMarker");
     marker->transform().SetParent(t, false);
-    marker->transform().SetLocalPosition({0, 0.55f, 0.45f});
+    marker->transform().SetLocalPosition({0.28f, -0.27f, 0.28f});
     MakePiece(&marker->transform(), "Body", MarkerMesh(), kMarkerColor, {0, 0, 0});
     auto* markerAnim = marker->AddComponent<Animator>();
     markerAnim->SetRuntimeController("HubMarker");
@@ -154,7 +154,7 @@ GameObject* MakeEntry(Transform* line, Transform* labels, int level, const PageL
     entry->AnimationTrigger = {"Hop", "Spin", "Look"};
     entry->BuddyFound = found;
     entry->BuddyNotFound = notFound;
-    entry->labelOffset = {0, -0.38f, 0};
+    entry->labelOffset = {-0.08f, -0.45f, -0.12f};
 
     // The number and the stars, drawn on the interface over the entry.
     Text* label = menu::Label(labels, "Label_" + std::to_string(level), std::to_string(level),
@@ -162,15 +162,9 @@ GameObject* MakeEntry(Transform* line, Transform* labels, int level, const PageL
     label->fontStyle = FontStyle::Bold;
     RectTransform::Of(label->gameObject()).pivot = {0.5f, 0.5f};
     entry->Level = label;
-    for (int i = 0; i < 3; ++i) {
-        GameObject* s = menu::Element(&label->transform(), "Star" + std::to_string(i + 1),
-                                      {0.5f, 0.5f}, {-26.0f + 26.0f * i, -46}, {20, 20});
-        auto* img = s->AddComponent<Image>();
-        img->color = menu::kStarOff;
-        img->cornerRadius = 10;
-        img->raycastTarget = false;
-        entry->_stars.push_back(img);
-    }
+    Text* stars = menu::Label(&label->transform(), "Stars", "", {0.5f, 0.5f}, {0, -44}, {150, 40},
+                              30, Color::white());
+    entry->_stars = stars;
     return e;
 }
 
@@ -227,14 +221,13 @@ void MakePage(int page, Transform* labels, Zem2LevelSelectInputController* input
         auto puff = Mesh::CreateSphere(1.0f, 10, 14);
         auto mat = std::make_shared<Material>(Color{1, 1, 1, 0.9f});
         mat->renderMode = RenderMode::Transparent;
-        const Vector3 puffs[] = {{-4.2f, 1.8f, -6.2f}, {-1.6f, 2.2f, -6.8f}, {1.4f, 2.0f, -6.4f},
-                                 {4.0f, 1.7f, -5.8f},  {-3.0f, 2.6f, -4.6f}, {0.2f, 2.9f, -4.8f},
-                                 {3.0f, 2.5f, -4.2f}};
+        // A bank of cloud along the border with the world before, where the way comes in.
         int i = 0;
-        for (const Vector3& at : puffs) {
+        for (float z = -8.5f; z <= 10.5f; z += 2.4f, ++i) {
+            const Vector3 at{-13.2f + 0.6f * static_cast<float>(i % 2), 0.6f + 0.3f * (i % 3), z};
             GameObject* c = MakePiece(&fog->transform(), "Cloud", puff, mat, at);
-            const float s = 1.3f + 0.25f * static_cast<float>(i++ % 3);
-            c->transform().SetLocalScale({s * 1.3f, s * 0.75f, s});
+            const float s = 1.5f + 0.3f * static_cast<float>(i % 3);
+            c->transform().SetLocalScale({s, s * 0.7f, s * 1.1f});
         }
         stage->_obsToRemove.push_back({fog, HubPageFirstLevel(page)});
     }
@@ -301,7 +294,7 @@ void BuildHubScene() {
     cam->backgroundColor = kLooks[0].sky;
     auto* fit = camGo->AddComponent<Zem2HubCameraFit>();
     fit->fitWidth = 10.8f;
-    fit->fitHeight = 14.0f;
+    fit->fitHeight = 15.0f;
     fit->distance = 26.7f;
     auto* sky = camGo->AddComponent<Zem2HubSky>();
     sky->holder = &holder->transform();

@@ -32,6 +32,10 @@ const std::set<int>& LevelsWithBuddy();
 void BuildHubScene();
 void RegisterHubScene();
 
+// The classic level list, "LevelSelectNew".
+void BuildClassicListScene();
+void RegisterClassicListScene();
+
 // The world's look per page: ground, sea and decoration. Kept apart from the map's own
 // pieces so the world dressing can be replaced without touching the entries.
 void DressHubPage(int page, Transform* pageRoot);

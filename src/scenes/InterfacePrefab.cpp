@@ -133,6 +133,11 @@ Button* IconButton(Transform* parent, const std::string& name, InterfaceIcon ico
 
 }  // namespace
 
+Button* MakeInterfaceButton(Transform* parent, const std::string& name, InterfaceIcon icon,
+                            Vector2 anchor, Vector2 pos) {
+    return IconButton(parent, name, icon, anchor, pos);
+}
+
 CameraFraming::Insets LevelInterfaceInsets(int width, int height) {
     CanvasScaler scaler;
     const float s = ConfigureScaler(&scaler)->ComputeScaleFactor(width, height);
@@ -172,6 +177,8 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     Text* levelLabel =
         Label(&levelPlate->transform(), "LevelLabel", "", {0.5f, 0.5f}, {0, 0}, {200, 104}, 64);
     levelLabel->gameObject()->AddComponent<InitLevelTextControl>();
+    // A challenge level names itself with the run's label in the plate's place.
+    if (challenge) levelPlate->gameObject()->SetActive(false);
 
     // Challenge buttons: back to the start scene before the first step, give up after it.
     Button* backBtn = IconButton(root, "BackBtn", InterfaceIcon::Back, {0, 1}, {125, -125});
@@ -183,7 +190,7 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     failBtn->gameObject()->SetActive(false);
     menu->FailBtn = failBtn;
     Text* hardcoreLabel =
-        Label(root, "LevelNumberLabelHardcore", "", {0.5f, 1}, {0, -250}, {500, 90}, 54);
+        Label(root, "LevelNumberLabelHardcore", "", {0.5f, 1}, {0, -125}, {500, 90}, 54);
     hardcoreLabel->gameObject()->SetActive(false);
     menu->LevelNumberLabelHardcore = hardcoreLabel;
 

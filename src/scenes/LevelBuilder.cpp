@@ -1,5 +1,6 @@
 #include "scenes/LevelBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,9 +11,13 @@
 #include "engine/core/Core.h"
 #include "engine/io/Paths.h"
 #include "level/TileKinds.h"
+#include "modes/GameModeManager.h"
+#include "modes/PermaDeathManager.h"
 #include "scenes/BuildList.h"
+#include "scenes/LevelHint.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
+#include "scenery/WorldDressing.h"
 
 namespace zem::scenes {
 
@@ -22,8 +27,44 @@ std::string LevelFilePath(int buildIndex) {
     return Paths::AssetsDir() + "/levels/" + name;
 }
 
+namespace {
+bool g_dressing = true;
+
+// The world around the board, made before the board so that the tiles that need a surface
+// below it find the world's own.
+void DressLevel(const LevelData& level, Transform* root) {
+    if (level.cells.empty()) return;
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    bool needsWater = false;
+    for (const Cell& c : level.cells) {
+        minX = std::min(minX, static_cast<float>(c.x));
+        maxX = std::max(maxX, static_cast<float>(c.x));
+        minZ = std::min(minZ, static_cast<float>(c.z));
+        maxZ = std::max(maxZ, static_cast<float>(c.z));
+        if (c.kind == CellKind::Tile)
+            if (const TileKind* kind = FindTileKind(c.token); kind && kind->needsWater)
+                needsWater = true;
+    }
+    DressingSettings s;
+    s.centre = {(minX + maxX) * 0.5f, 0, (minZ + maxZ) * 0.5f};
+    s.radius = std::max(maxX - minX, maxZ - minZ) * 0.5f + 1.0f;
+    s.viewYaw = level.camera.yaw;
+    s.surfaceCollider = true;
+    s.needsWater = needsWater;
+    // The level's number, or the build index it is played as (files played by path).
+    const int index = level.buildIndex.value_or(Engine::Get().activeScene().buildIndex);
+    s.seed = static_cast<uint32_t>(std::max(0, index) + 1);
+    DressWorld(WorldForLevel(index, level.colourCode), root, s);
+}
+}  // namespace
+
+void SetLevelDressing(bool on) {
+    g_dressing = on;
+}
+
 void BuildLevel(const LevelData& level) {
     GameObject* root = GameObject::Create("Level");
+    if (g_dressing) DressLevel(level, &root->transform());
     GameObject* board = GameObject::Create("Board");
     board->transform().SetParent(&root->transform(), false);
     const Color fieldColor = FieldColorFor(level.colourCode);
@@ -64,20 +105,29 @@ void BuildLevel(const LevelData& level) {
     startPoint->transform().SetPosition(startPos);
     startPoint->AddComponent<StartPointControl>();
 
-    MakePlayer(&root->transform(), startPos, level.instantSpawn);
+    GameObject* player = MakePlayer(&root->transform(), startPos, level.instantSpawn);
     const Cell& final = level.final();
     auto finalIt = built.fields.find({final.x, final.z});
     GameObject* rig = MakeCameraRig(
         level, startPos, finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
     MakeCameraTriggers(level, built.fields, rig);
-    MakeLevelInterface(level);
-    MakeLevelManagers(level);
+    GameObject* gui = MakeLevelInterface(level);
+    MakeLevelManagers(level, !g_dressing);
+    // No hints in a challenge run: it is cleared on one's own or not at all.
+    if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
+        MakeLevelHint(level, gui);
+    MakeLevelExtras(level, player);
 }
 
 void RegisterLevelScenes() {
     std::vector<int> shipped;
     for (int i = kFirstLevel; i <= kLastLevel; ++i)
         if (std::filesystem::exists(LevelFilePath(i))) shipped.push_back(i);
+    // Challenge runs draw only levels that exist: a number without a file plays another level
+    // in its place, which the run would never count as cleared.
+    PermaDeathManager::levelAvailable = [shipped](int i) {
+        return std::find(shipped.begin(), shipped.end(), i) != shipped.end();
+    };
     for (int i = kFirstLevel; i <= kLastLevel; ++i) {
         const std::string path = LevelFilePath(i);
         if (!std::filesystem::exists(path)) {

@@ -8,8 +8,13 @@
 
 #include "board/CameraFraming.h"
 #include "engine/core/Core.h"
+#include "flow/InterfaceIcons.h"
 #include "level/FieldPrefabs.h"
 #include "level/LevelFile.h"
+
+namespace zem {
+class Button;
+}
 
 namespace zem::scenes {
 
@@ -27,12 +32,20 @@ void MakeCameraTriggers(const LevelData& level,
 // The in-level interface: the level menu with its buttons, the step counter, the level label,
 // the finished panel and the fade overlay.
 GameObject* MakeLevelInterface(const LevelData& level);
+// A round button with a drawn icon in the interface's style, placed on `parent` (a canvas).
+Button* MakeInterfaceButton(Transform* parent, const std::string& name, InterfaceIcon icon,
+                            Vector2 anchor, Vector2 pos);
 // What that interface covers on a screen of this size (the board's framing keeps clear of it).
 CameraFraming::Insets LevelInterfaceInsets(int width, int height);
 
-// Step history, snapshot undo, effect pool, post-processing pulse, star limits, light, and the
-// survivors (sound manager, level-condition manager) when none exists yet.
-void MakeLevelManagers(const LevelData& level);
+// The secret indicator, the level's tutorials, the restart button's animator and the choice of
+// start fields opened by keys (LevelExtras.cpp).
+void MakeLevelExtras(const LevelData& level, GameObject* player);
+
+// Step history, snapshot undo, effect pool, post-processing pulse, star limits, and the
+// survivors (sound manager, level-condition manager) when none exists yet; with `plainLight`
+// also a plain sun and fog (a level without its world's dressing, which brings its own).
+void MakeLevelManagers(const LevelData& level, bool plainLight = true);
 
 // The objects that live from the first scene to the end of the run, made when missing: the
 // level-condition manager, the sound manager, the game service and the cloud receiver.

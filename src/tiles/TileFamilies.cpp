@@ -19,6 +19,7 @@ void RegisterUpgradeTiles();
 void RegisterWarpTiles();
 void RegisterTrapTiles();
 void RegisterGateTiles();
+void RegisterCollectibleTiles();
 
 void RegisterTileFamilies() {
     RegisterSwitcherTiles();
@@ -36,6 +37,7 @@ void RegisterTileFamilies() {
     RegisterWarpTiles();
     RegisterTrapTiles();
     RegisterGateTiles();
+    RegisterCollectibleTiles();
 }
 
 }  // namespace zem::scenes

@@ -1,5 +1,6 @@
 #!/bin/sh
-# The play time is stored whichever signal ends the game, and adds up over runs.
+# The play time is stored whichever way the game ends (SIGTERM, SIGINT, the map's quit
+# dialog), and adds up over runs.
 # Usage: quit_routes.sh ZEM WORKDIR
 set -u
 ZEM=$1
@@ -33,3 +34,15 @@ for sig in TERM INT; do
     [ "$second" -gt "$first" ] || fail "SIG$sig: the second run did not add up ($first, $second)"
     rm -rf "$d" "$d.script"
 done
+
+# The map's quit dialog: the back key opens it, yes quits; the script would wait for ever.
+d="$WORK/quit_routes_dialog"
+rm -rf "$d" "$d.script"
+mkdir -p "$d"
+printf 'wait 3\nkey back\nwait 1\ntap ExitYes\nwait 100000\n' > "$d.script"
+timeout 120 "$ZEM" --headless --quiet --frame-time 0.25 --data-dir "$d" --script "$d.script"
+rc=$?
+[ $rc -eq 0 ] || fail "quit dialog: exit status $rc"
+dialog=$(played "$d")
+[ -n "$dialog" ] && [ "$dialog" -ge 4 ] || fail "quit dialog: play time $dialog, not the 4 s played"
+rm -rf "$d" "$d.script"

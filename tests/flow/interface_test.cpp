@@ -15,10 +15,11 @@ using namespace zem::testing;
 namespace {
 
 TEST(InterfaceIcons, EveryIconHasInkInsideItsSquareAndNoTwoAreAlike) {
-    const InterfaceIcon all[] = {
-        InterfaceIcon::Back,     InterfaceIcon::Restart, InterfaceIcon::Undo,
-        InterfaceIcon::Settings, InterfaceIcon::Next,    InterfaceIcon::LevelList,
-        InterfaceIcon::Close,    InterfaceIcon::Star,    InterfaceIcon::StarSlot};
+    const InterfaceIcon all[] = {InterfaceIcon::Back,     InterfaceIcon::Restart,
+                                 InterfaceIcon::Undo,     InterfaceIcon::Settings,
+                                 InterfaceIcon::Next,     InterfaceIcon::LevelList,
+                                 InterfaceIcon::Close,    InterfaceIcon::Star,
+                                 InterfaceIcon::StarSlot, InterfaceIcon::Hint};
     constexpr int n = 64;
     std::vector<std::vector<uint8_t>> alphas;
     for (InterfaceIcon icon : all) {

@@ -178,10 +178,16 @@ TEST(ShippedLevels, LoadAndHaveStarLimitsThatFitTheirShortestSolution) {
         ASSERT_TRUE(level) << err.ToString();
         EXPECT_EQ(level->buildIndex, i) << path;
         ASSERT_TRUE(level->hasStars) << path;
-        auto shortest = ShortestSolution(*level);
-        ASSERT_TRUE(shortest) << path << " cannot be solved";
-        EXPECT_EQ(level->star3, *shortest) << path;
+        SolverSearchInfo info;
+        auto walk = ShortestWalkFrom(StartWorld(*level), info);
+        ASSERT_TRUE(walk) << path << " cannot be solved";
+        const int shortest = walk->steps;
+        EXPECT_EQ(level->star3, shortest) << path;
         EXPECT_GT(level->star2, level->star3) << path;
+        // The proof holds only if no step the solver does not play could lead to a shorter way
+        // (zem-level check names it).
+        EXPECT_TRUE(info.unmodelledSteps < 0 || info.unmodelledSteps >= shortest - 1)
+            << path << ": " << info.firstUnmodelled;
     }
     EXPECT_GE(found, 5);
 }

@@ -58,6 +58,7 @@ class HubFixture : public ::testing::Test {
         scenes::InstallBuildList();
         scenes::RegisterLevelScenes();
         scenes::RegisterHubScene();
+        scenes::RegisterClassicListScene();
     }
     void TearDown() override {
         Engine::Reset();

@@ -83,8 +83,10 @@ TEST_F(Hub, EntriesAndThePathFollowTheRecord) {
     EXPECT_TRUE(Entry(3)->BuddyFound->activeSelf());
     EXPECT_FALSE(Entry(3)->BuddyNotFound->activeSelf());
     // Stars: the second level shows two of three.
-    EXPECT_EQ(Entry(2)->_stars[1]->color, Entry(2)->starOn);
-    EXPECT_EQ(Entry(2)->_stars[2]->color, Entry(2)->starOff);
+    EXPECT_EQ(Entry(2)->_stars->text, Zem2LevelSelectEntry::StarsMarkup(2));
+    EXPECT_EQ(Zem2LevelSelectEntry::StarsMarkup(2),
+              "<color=#FFCC4D>\u25CF\u25CF</color><color=#CCCCD1>\u25CF</color>");
+    EXPECT_EQ(Zem2LevelSelectEntry::StarsMarkup(0), "<color=#CCCCD1>\u25CF\u25CF\u25CF</color>");
     // A locked entry hides its graphics, label and both buddy markers, and takes no tap.
     Zem2LevelSelectEntry* locked = Entry(6);
     EXPECT_TRUE(locked->_disabled);
@@ -205,7 +207,27 @@ TEST_F(Hub, ATapStartsTheLevelButADragOverAnEntryDoesNot) {
     EXPECT_TRUE(Zem2LevelSelectInputController::buttonTouchEnabled);
     TapEntry(2);
     EXPECT_TRUE(Entry(2)->SelectedMarker->activeSelf());
-    // One level at a time: a second tap on another entry is ignored.
+}
+
+TEST_F(Hub, WhileADragHasMovedTheMapHalfAUnitNoEntryTakesATap) {
+    Unlock(3);
+    OpenHub();
+    Drag(0.4f, false);
+    EXPECT_TRUE(Zem2LevelSelectInputController::buttonTouchEnabled);
+    EXPECT_FALSE(Zem2LevelSelectInputController::TapAllowed());  // moved: not a tap
+    Input::FeedPointerMove({540 - PixelsFor(0.7f), 700});        // on to 0.7 from the press
+    Frame();
+    EXPECT_FALSE(Zem2LevelSelectInputController::buttonTouchEnabled);
+    Input::FeedPointerUp({540, 700});
+    Frame();
+    Run(1.0f);
+    EXPECT_TRUE(Zem2LevelSelectInputController::buttonTouchEnabled);
+}
+
+TEST_F(Hub, AStartedLevelIsTheOnlyOne) {
+    Unlock(3);
+    OpenHub();
+    TapEntry(2);
     EXPECT_FALSE(Entry(3)->Tap());
     Run(2.2f);
     EXPECT_EQ(Engine::Get().activeScene().buildIndex, 2);

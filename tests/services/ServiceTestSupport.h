@@ -21,6 +21,7 @@ class ServiceTest : public DataDirTest {
         Input::Install();
         Input::Clear();
         Screen::Set(1080, 1920, 440);
+        Application::SetSystemLanguage(SystemLanguage::English);  // the labels tests read
         Engine::Get().SetBuildList({{"A", [] {}}, {"B", [] {}}});
         Engine::Get().LoadSceneImmediate(0);
     }

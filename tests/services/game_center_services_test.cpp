@@ -230,3 +230,26 @@ TEST_F(Achievements, OfflineEveryCallFailsTheWayTheGameExpects) {
     EXPECT_FALSE(AchievementsScreen::Existing() && AchievementsScreen::Existing()->isOpen());
     EXPECT_EQ(Game::Get()->GetIntegerForKey(Game::PROGRESS_OVERALL), 7);
 }
+
+TEST_F(Achievements, TheCatalogueReadsTranslationsAndRefusesMalformedLines) {
+    std::string error;
+    auto list = AchievementStore::ParseCatalogue(
+        "# comment\na_b\tBeach Hopper\tComplete the first world.\n"
+        "\tde\t\tSchließe die erste Welt ab.\n\tja\tビーチ\tワールド1をクリアする。\n",
+        error);
+    ASSERT_EQ(list.size(), 1u) << error;
+    EXPECT_EQ(list[0].TitleIn("de"), "Beach Hopper");  // no title: the English name
+    EXPECT_EQ(list[0].DescriptionIn("de"), "Schließe die erste Welt ab.");
+    EXPECT_EQ(list[0].TitleIn("ja"), "ビーチ");
+    EXPECT_EQ(list[0].DescriptionIn("fr"), "Complete the first world.");
+    for (const char* bad : {"\tde\t\tno achievement above\n", "a\tTitle\n", "a\tT\tD\na\tT\tD\n",
+                            "bad id!\tT\tD\n", "a\tT\tD\n\tde\tT\n"}) {
+        error.clear();
+        EXPECT_TRUE(AchievementStore::ParseCatalogue(bad, error).empty()) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    // Every shipped achievement speaks every language the game does.
+    auto shipped =
+        AchievementStore::LoadCatalogue(DesktopGameService::DefaultCataloguePath(), error);
+    for (const AchievementInfo& a : shipped) EXPECT_EQ(a.translations.size(), 7u) << a.id;
+}

@@ -139,18 +139,22 @@ TEST_F(DestroyerTest, TheDebrisComesFromThePoolAtTheTargetAndIsPutAwayAfterTenSe
 }
 
 TEST_F(DestroyerTest, DebrisSplashesWhereItLandsOnWaterAndPuffsOnSand) {
+    // The surface is the world's: the island's sea (level 7), the dust world's sand (level 33).
     struct Case {
         const char* colour;
+        int level;
         const char* surfaceTag;
         const char* splash;
         const char* other;
     };
-    const Case cases[] = {{"Blue", "WaterSurface", "WaterSplash(Clone)", "SandLanding(Clone)"},
-                          {"Yellow", "DesertSurface", "SandLanding(Clone)", "WaterSplash(Clone)"}};
+    const Case cases[] = {
+        {"Blue", 7, "WaterSurface", "WaterSplash(Clone)", "SandLanding(Clone)"},
+        {"Yellow", 33, "DesertSurface", "SandLanding(Clone)", "WaterSplash(Clone)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);
         Load(std::string("colour ") + c.colour +
-             "\nstars 9 12\nboard\n . W .\n . # .\n . D .\n . S F\nend\n");
+                 "\nstars 9 12\nboard\n . W .\n . # .\n . D .\n . S F\nend\n",
+             c.level);
         GameObject* surface = GameObject::FindWithTag(c.surfaceTag);
         ASSERT_TRUE(surface);
         EXPECT_NEAR(surface->transform().position().y, -3.0f, 1e-4f);
@@ -405,6 +409,26 @@ TEST_F(DestroyerTest, AWallDroppingOntoTheCharacterBurnsIt) {
     EXPECT_EQ(Board(), Vector3(1, 1, 0));
 }
 
+// A barrier post first in the shot's line goes like any obstacle, and its beam with it: the
+// way the solver finds over the beam's field finishes in the game.
+TEST_F(DestroyerTest, AShotPostTakesItsBeamAlong) {
+    const char* text =
+        "stars 5 7\nboard\n . . . B .\n . . # # F\n S D # LB .\nend\nat 3 0 dir=+z\n";
+    scenes::LevelError err;
+    auto level = scenes::ParseLevel(text, "t", err);
+    ASSERT_TRUE(level) << err.ToString();
+    auto walk = scenes::ShortestWalk(*level);
+    ASSERT_TRUE(walk);
+    Load(text);
+    const std::string finished = Game::Key000(Game::LEVEL_FINISHED, 7);
+    for (const auto& [dx, dz] : walk->moves) {
+        ASSERT_FALSE(touch->blocked);
+        StepAndSettle(dx, dz);
+        Run(0.3f);
+    }
+    EXPECT_TRUE(RunUntil([&] { return Game::Get()->GetBoolForKey(finished); }, 5.0f));
+}
+
 TEST(DestroyerSolver, ShotsAndKnockOutsShapeTheWay) {
     using namespace zem::scenes;
     struct Case {
@@ -423,9 +447,11 @@ TEST(DestroyerSolver, ShotsAndKnockOutsShapeTheWay) {
         {"board\n . . LB .\n . . # .\n . # # F\n S D W .\nend\nat 2 3 dir=-z\n", 4},
         {"board\n . . LB .\n . . # .\n . # # F\n S FD W .\nend\nat 2 3 dir=-z\n", 4},
         {"board\n . . LB .\n . . # .\n . # # F\n S # W .\nend\nat 2 3 dir=-z\n", std::nullopt},
-        // A turret first in line is not played: the step onto the destroyer is refused.
-        {"board\n RL .\n # .\n D F\n S .\nend\nat 0 3 range=0.5\n", std::nullopt},
-        {"board\n # .\n # .\n D F\n S .\nend\n", 2},
+        // A turret or barrier post first in line is an obstacle like any other: shot, it is gone
+        // with its beam. Here the post's beam closes the only way until the shot.
+        {"board\n . . . B .\n . . # # F\n S D # LB .\nend\nat 3 0 dir=+z\n", 5},
+        {"board\n . . . B .\n . . # # F\n S # # LB .\nend\nat 3 0 dir=+z\n", std::nullopt},
+        {"board\n RL .\n # .\n D F\n S .\nend\nat 0 3 range=0.5\n", 2},
         // The field destroyer takes the field ahead: a corridor cut in two.
         {"board\n F\n #\n FD\n S\nend\n", std::nullopt},
         // Sideways it takes a block with its field, and the way on stays.

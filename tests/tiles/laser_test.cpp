@@ -21,7 +21,10 @@ using namespace zem::testing;
 
 namespace {
 
-using LaserTest = LevelFixture;
+class LaserTest : public LevelFixture {
+  protected:
+    scenes::LevelError err_;
+};
 
 RotatingLaser* TurretAt(int x, int z) {
     for (auto* l : GameObject::FindObjectsOfType<RotatingLaser>()) {
@@ -192,6 +195,80 @@ TEST_F(LaserTest, SteppingIntoABarrierBurnsAndRevivesOneStepBack) {
     EXPECT_EQ(Board(), start + Vector3(1, 0, 0));
     EXPECT_EQ(touch->movesDone, 2);
     EXPECT_EQ(UndoDepth(), 1u);
+}
+
+// Two barriers facing each other lay their beams over the same fields: stepping into both at
+// once is one burn, and one step is taken back, not the one before it as well.
+TEST_F(LaserTest, TwoBarrierBeamsOnOneFieldBurnOnceAndTakeOneStepBack) {
+    Load("stars 3 6\nboard\n LB # # # LB\n S  # # # F\nend\nat 0 1 dir=+x\nat 4 1 dir=-x\n");
+    const Vector3 start = Board();
+    StepAndSettle(1, 0);
+    AudioEngine::ClearRecorded();
+    Step(0, 1);
+    ASSERT_TRUE(RunUntil([&] { return touch->blocked; }, 1.0f));
+    ASSERT_TRUE(RunUntil([&] { return touch->touchEnabled && !touch->blocked; }, 3.0f));
+    Run(1.5f);
+    EXPECT_EQ(TimesPlayed("burn"), 1);
+    EXPECT_EQ(TimesPlayed("undo"), 1);
+    EXPECT_EQ(Board(), start + Vector3(1, 0, 0));
+    EXPECT_EQ(touch->movesDone, 2);  // the burn costs its step, as any burn does
+    EXPECT_EQ(UndoDepth(), 1u);
+    // The solver agrees: the way runs below the beams, and the step up is taken back.
+    auto level = scenes::ParseLevel(
+        "board\n LB # # # LB\n S  # # # F\nend\nat 0 1 dir=+x\nat 4 1 dir=-x\n", "t", err_);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(scenes::ShortestSolution(*level), 4);
+    EXPECT_FALSE(scenes::SolverStep(scenes::StartWorld(*level), 0, 1));
+}
+
+// A glide passes under a barrier's beam on its way: the character burns mid-glide and the step
+// onto the slide tile is taken back, in the game as in the solver.
+TEST_F(LaserTest, ABarrierBeamAcrossAGlideBurns) {
+    const char* text =
+        "stars 2 4\nboard\n . . LB . . .\n S SL . . # F\n . . B . . .\nend\nat 2 2 dir=-z\n";
+    auto level = scenes::ParseLevel(text, "t", err_);
+    ASSERT_TRUE(level) << err_.ToString();
+    EXPECT_FALSE(scenes::SolverStep(scenes::StartWorld(*level), 1, 0));
+    Load(text);
+    const Vector3 start = Board();
+    AudioEngine::ClearRecorded();
+    Step(1, 0);
+    ASSERT_TRUE(RunUntil([&] { return touch->blocked; }, 3.0f)) << "not burnt";
+    ASSERT_TRUE(RunUntil([&] { return touch->touchEnabled && !touch->blocked; }, 3.0f));
+    EXPECT_EQ(Board(), start);
+    EXPECT_EQ(TimesPlayed("burn"), 1);
+}
+
+// A turret slower than a step lags behind when the player is quick: its beam reaches fields a
+// patient player never meets it on. The game burns the quick player; the solver does not claim
+// to know, and says so.
+TEST_F(LaserTest, ASlowTurretBurnsAQuickPlayerAndTheSolverSaysItCannotTell) {
+    // The turret at (2, 2) points -x and turns +90 per step in 1 s, with a short beam. The first
+    // step ends out of its reach; the second, onto (1, 1), lies in the part of the first turn
+    // (from -x towards -z) that a quick player overtakes, and not in the second turn's.
+    const char* text =
+        "stars 9 12\nboard\n . . RL\n . F .\n . # .\n S # .\nend\n"
+        "at 2 3 angle=180 step=90 range=2.5 duration=1\n";
+    auto level = scenes::ParseLevel(text, "t", err_);
+    ASSERT_TRUE(level) << err_.ToString();
+    auto first = scenes::SolverStep(scenes::StartWorld(*level), 1, 0);
+    ASSERT_TRUE(first);
+    scenes::SolverWorld next;
+    EXPECT_EQ(scenes::SolverTry(*first, 0, 1, next), scenes::SolverOutcome::Unmodelled);
+    EXPECT_NE(next.unmodelled.find("the turret at 2,3"), std::string::npos) << next.unmodelled;
+
+    Load(text);
+    AudioEngine::ClearRecorded();
+    StepAndSettle(1, 0);  // input is back while the turret still turns
+    ASSERT_FALSE(touch->blocked);
+    Step(0, 1);
+    EXPECT_TRUE(RunUntil([&] { return touch->blocked; }, 1.0f)) << "the quick step was not burnt";
+    // A patient player waits for the turn to end and walks on unharmed.
+    Load(text);
+    StepAndSettle(1, 0);
+    Run(1.2f);
+    Step(0, 1);
+    EXPECT_FALSE(RunUntil([&] { return touch->blocked; }, 1.0f)) << "the patient step was burnt";
 }
 
 TEST_F(LaserTest, BarriersWithNothingInRangeOrSetInactiveSwitchThemselvesOff) {

@@ -26,6 +26,7 @@
 #include "modes/PermaDeathManager.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
+#include "progress/HubParts.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
 
@@ -219,6 +220,10 @@ class Player {
     // After a load: until the character stands ready (false if the scene has none).
     bool Arrive() {
         for (float t = 0; t < 10.0f; t += kDt) {
+            // Once a key has opened a second start the level begins with the choice: take the
+            // level's own start, as a tap on its button does.
+            if (auto* select = GameObject::FindObjectOfType<Zem2_StartSelectUI>())
+                select->StartPlayer(0);
             TouchControl* touch = Touch();
             if (touch && touch->touchEnabled && !touch->blocked) {
                 report_.levels.insert(Level());

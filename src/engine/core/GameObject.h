@@ -54,6 +54,13 @@ class GameObject final : public Object {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
+    // Calls f(T*) for each component of type T, as GetComponents lists them, without making
+    // the list (per-frame code).
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) f(t);
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>

@@ -194,7 +194,7 @@ bool Input::frameInputTaken() {
     return S().taken;
 }
 Vector2 Input::mouseScrollDelta() {
-    return S().scroll;
+    return S().taken ? Vector2{} : S().scroll;
 }
 
 void Input::FeedPointerDown(Vector2 p, int b) {

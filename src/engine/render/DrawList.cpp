@@ -47,6 +47,45 @@ bool BoundsInFrustum(const Bounds& b, const Matrix4x4& vp) {
     return true;
 }
 
+void DrawList::Reset() {
+    for (auto* v : {&opaque, &transparent})
+        for (DrawBatch& b : *v) {
+            b.instances.clear();
+            b.instanceDepth.clear();
+            if (b.billboards.capacity() > 0) {
+                b.billboards.clear();
+                spareBillboards_.push_back(std::move(b.billboards));
+                b.billboards = {};
+            }
+            b.mesh.reset();
+            b.material.reset();
+            spare_.push_back(std::move(b));
+        }
+    opaque.clear();
+    transparent.clear();
+    opaqueIndex_.clear();
+    visibleRenderers = 0;
+    triangles = 0;
+}
+
+DrawBatch DrawList::TakeBatch() {
+    if (spare_.empty()) return {};
+    DrawBatch b = std::move(spare_.back());
+    spare_.pop_back();
+    b.key = {};
+    b.depth = 0;
+    b.sortingOrder = 0;
+    return b;
+}
+
+std::vector<BillboardInstance> DrawList::TakeBillboards() {
+    if (spareBillboards_.empty()) return {};
+    std::vector<BillboardInstance> v = std::move(spareBillboards_.back());
+    spareBillboards_.pop_back();
+    v.clear();
+    return v;
+}
+
 void DrawListBuilder::AddMesh(const std::shared_ptr<const Mesh>& mesh,
                               const std::shared_ptr<const Material>& mat, const Matrix4x4& model,
                               Color tint, bool receiveShadows, int sortingOrder,
@@ -70,22 +109,24 @@ void DrawListBuilder::AddMesh(const std::shared_ptr<const Mesh>& mesh,
     out_.triangles += mesh->triangleCount();
 
     if (key.mode == RenderMode::Opaque) {
-        for (auto& [k, idx] : opaqueIndex_)
+        for (auto& [k, idx] : out_.opaqueIndex_)
             if (k == key) {
                 out_.opaque[idx].instances.push_back(inst);
+                out_.opaque[idx].instanceDepth.push_back(depth);
                 return;
             }
-        DrawBatch b;
+        DrawBatch b = out_.TakeBatch();
         b.key = key;
         b.mesh = mesh;
         b.material = mat;
         b.instances.push_back(inst);
+        b.instanceDepth.push_back(depth);
         b.depth = depth;
-        opaqueIndex_.push_back({key, out_.opaque.size()});
+        out_.opaqueIndex_.push_back({key, out_.opaque.size()});
         out_.opaque.push_back(std::move(b));
         return;
     }
-    DrawBatch b;
+    DrawBatch b = out_.TakeBatch();
     b.key = key;
     b.mesh = mesh;
     b.material = mat;
@@ -99,7 +140,7 @@ void DrawListBuilder::AddBillboards(const std::shared_ptr<const Material>& mat,
                                     std::vector<BillboardInstance>&& items, int sortingOrder,
                                     Vector3 sortCenter) {
     if (shadow_ || items.empty()) return;
-    DrawBatch b;
+    DrawBatch b = out_.TakeBatch();
     b.key.billboards = true;
     b.key.texture = mat->mainTexture.get();
     b.key.mode = mat->renderMode == RenderMode::Opaque ? RenderMode::Transparent : mat->renderMode;
@@ -119,27 +160,56 @@ void DrawListBuilder::AddBillboards(const std::shared_ptr<const Material>& mat,
 }
 
 void DrawListBuilder::Finish() {
+    // Each opaque batch goes out nearest first, so what the depth test rejects early is never
+    // shaded (on a software rasteriser most of a frame is shading). Batches keep their order:
+    // surfaces drawn over others at the same depth (decals, glows) still come after them.
+    static std::vector<std::pair<float, uint32_t>> order;  // reused: no allocation a frame
+    static std::vector<InstanceData> sorted;
+    for (DrawBatch& b : out_.opaque) {
+        const size_t n = b.instances.size();
+        if (n < 2 || b.instanceDepth.size() != n) continue;
+        order.clear();
+        for (size_t i = 0; i < n; ++i)
+            order.push_back({b.instanceDepth[i], static_cast<uint32_t>(i)});
+        std::sort(order.begin(), order.end());
+        sorted.clear();
+        for (const auto& [d, i] : order) sorted.push_back(b.instances[i]);
+        b.instances.swap(sorted);
+    }
     auto& t = out_.transparent;
     std::stable_sort(t.begin(), t.end(), [](const DrawBatch& a, const DrawBatch& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.depth > b.depth;
     });
-    // Neighbours in the sorted order that share a key become one instanced draw.
-    std::vector<DrawBatch> merged;
-    for (DrawBatch& b : t) {
-        if (!merged.empty() && !b.key.billboards && merged.back().key == b.key &&
-            merged.back().sortingOrder == b.sortingOrder) {
-            auto& into = merged.back().instances;
+    // Neighbours in the sorted order that share a key become one instanced draw (in place;
+    // the batches merged away keep their storage for the next frame).
+    size_t w = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        DrawBatch& b = t[i];
+        if (w > 0 && !b.key.billboards && t[w - 1].key == b.key &&
+            t[w - 1].sortingOrder == b.sortingOrder) {
+            auto& into = t[w - 1].instances;
             into.insert(into.end(), b.instances.begin(), b.instances.end());
+            b.instances.clear();
+            b.mesh.reset();
+            b.material.reset();
+            out_.spare_.push_back(std::move(b));
             continue;
         }
-        merged.push_back(std::move(b));
+        if (w != i) t[w] = std::move(b);
+        ++w;
     }
-    t = std::move(merged);
+    t.resize(w);
 }
 
 DrawList BuildDrawList(const View& view) {
     DrawList out;
+    BuildDrawList(view, out);
+    return out;
+}
+
+void BuildDrawList(const View& view, DrawList& out) {
+    out.Reset();
     DrawListBuilder builder(view, out, false);
     for (RendererComponent* r : RendererComponent::allEnabled()) {
         int layer = r->gameObject() ? r->gameObject()->layer() : 0;
@@ -149,11 +219,16 @@ DrawList BuildDrawList(const View& view) {
         r->CollectDraws(builder);
     }
     builder.Finish();
-    return out;
 }
 
 DrawList BuildShadowCasterList(uint32_t mask) {
     DrawList out;
+    BuildShadowCasterList(mask, out);
+    return out;
+}
+
+void BuildShadowCasterList(uint32_t mask, DrawList& out) {
+    out.Reset();
     View view;
     view.frustumCull = false;
     DrawListBuilder builder(view, out, true);
@@ -165,7 +240,6 @@ DrawList BuildShadowCasterList(uint32_t mask) {
         r->CollectDraws(builder);
     }
     builder.Finish();
-    return out;
 }
 
 bool ShadowCasterBounds(Vector3 around, float maxDistance, Bounds& out) {

@@ -47,6 +47,7 @@ struct DrawBatch {
     std::shared_ptr<const Mesh> mesh;  // kept alive until drawn (line ribbons are per view)
     std::shared_ptr<const Material> material;
     std::vector<InstanceData> instances;        // mesh batches
+    std::vector<float> instanceDepth;           // view depth of each instance (opaque)
     std::vector<BillboardInstance> billboards;  // particle billboards
     float depth = 0;                            // view depth of the nearest/last item added
     int sortingOrder = 0;
@@ -64,17 +65,32 @@ struct View {
 };
 
 struct DrawList {
-    std::vector<DrawBatch> opaque;       // any order
+    std::vector<DrawBatch> opaque;       // in enabling order; instances nearest first
     std::vector<DrawBatch> transparent;  // back to front
     int visibleRenderers = 0;
     long long triangles = 0;
     int drawCallCount() const { return static_cast<int>(opaque.size() + transparent.size()); }
+
+    // Empties the list but keeps the storage of its batches for the next build, so a list
+    // rebuilt every frame allocates nothing once it has seen the frame's largest scene.
+    void Reset();
+    DrawBatch TakeBatch();
+    std::vector<BillboardInstance> TakeBillboards();
+
+  private:
+    friend class DrawListBuilder;
+    std::vector<DrawBatch> spare_;
+    std::vector<std::vector<BillboardInstance>> spareBillboards_;
+    std::vector<std::pair<BatchKey, size_t>> opaqueIndex_;
 };
 
 // Everything `view` sees, from the enabled renderers.
 DrawList BuildDrawList(const View& view);
+// The same into `out` (Reset first), reusing its storage.
+void BuildDrawList(const View& view, DrawList& out);
 // Shadow casters (opaque meshes with castShadows), batched by mesh; no frustum culling.
 DrawList BuildShadowCasterList(uint32_t cullingMask = 0xFFFFFFFFu);
+void BuildShadowCasterList(uint32_t cullingMask, DrawList& out);
 // World bounds of the shadow casters within `maxDistance` of `around`; false if none.
 bool ShadowCasterBounds(Vector3 around, float maxDistance, Bounds& out);
 
@@ -91,13 +107,14 @@ class DrawListBuilder {
     void AddBillboards(const std::shared_ptr<const Material>& mat,
                        std::vector<BillboardInstance>&& items, int sortingOrder,
                        Vector3 sortCenter);
+    // An empty list to fill for AddBillboards, with storage of an earlier frame.
+    std::vector<BillboardInstance> TakeBillboards() { return out_.TakeBillboards(); }
     void Finish();
 
   private:
     const View& view_;
     DrawList& out_;
     bool shadow_;
-    std::vector<std::pair<BatchKey, size_t>> opaqueIndex_;
 };
 
 // Bounds helpers shared by renderers.

@@ -430,7 +430,7 @@ void ParticleSystem::CollectDraws(DrawListBuilder& out) const {
         return;
     }
     if (out.shadowPass()) return;
-    std::vector<BillboardInstance> items;
+    std::vector<BillboardInstance> items = out.TakeBillboards();
     items.reserve(rt_.particles.size());
     for (const Particle& p : rt_.particles) {
         float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);

@@ -25,10 +25,13 @@ void SetMat(GLint loc, const Matrix4x4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
 }
 
-std::vector<Camera*> CamerasByDepth() {
-    std::vector<Camera*> cams = Camera::allCameras();
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+const std::vector<Camera*>& CamerasByDepth() {
+    static std::vector<Camera*> cams;  // reused: no allocation in a steady frame
+    cams = Camera::allCameras();
+    // Few cameras: an insertion sort keeps equal depths in enabling order without a buffer.
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j)
+            std::swap(cams[j], cams[j - 1]);
     return cams;
 }
 }  // namespace
@@ -164,12 +167,15 @@ bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float&
     Matrix4x4 toTexture =
         Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
     shadowMatrix = toTexture * lightVP;
-    softness = light->shadows == LightShadows::Soft ? 2.2f : 0.7f;
+    // The blur is given for a 2048 map; in texels of this one it keeps its width on the ground.
+    softness = (light->shadows == LightShadows::Soft ? 2.2f : 0.7f) * 2048.0f /
+               static_cast<float>(shadowSize);
     strength = Mathf::Clamp01(light->shadowStrength);
     // Offset along the normal of about one shadow texel, plus the light's own bias.
     bias = light->shadowBias + 2.0f * radius / static_cast<float>(shadowSize);
 
-    DrawList list = BuildShadowCasterList();
+    DrawList& list = shadowList;
+    BuildShadowCasterList(0xFFFFFFFFu, list);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     ResetState();
@@ -215,28 +221,13 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         View view = View::FromCamera(*cam);
-        DrawList list = BuildDrawList(view);
+        DrawList& list = sceneList;
+        BuildDrawList(view, list);
         work.batches += list.drawCallCount();
         work.visibleRenderers += list.visibleRenderers;
         Matrix4x4 vp = view.viewProjection;
         Vector3 eye = view.position;
 
-        glUseProgram(lit.id);
-        SetMat(lit["uViewProj"], vp);
-        SetMat(lit["uShadowMatrix"], shadowMatrix);
-        glUniform1f(lit["uShadowNormalOffset"], bias);
-        glUniform3f(lit["uLightDir"], toLight.x, toLight.y, toLight.z);
-        glUniform3f(lit["uLightColor"], lc.r, lc.g, lc.b);
-        glUniform3f(lit["uAmbient"], amb.r, amb.g, amb.b);
-        glUniform1f(lit["uHemisphere"], RenderSettings::ambientHemisphere);
-        glUniform1f(lit["uShadowStrength"], strength);
-        glUniform1f(lit["uShadowSoftness"], softness);
-        glUniform2f(lit["uShadowTexel"], 1.0f / shadowSize, 1.0f / shadowSize);
-        glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
-        glUniform1i(lit["uFogMode"], fogMode);
-        glUniform3f(lit["uFogColor"], fc.r, fc.g, fc.b);
-        glUniform3f(lit["uFogParams"], RenderSettings::fogDensity, RenderSettings::fogStartDistance,
-                    RenderSettings::fogEndDistance);
         glUseProgram(billboard.id);
         SetMat(billboard["uViewProj"], vp);
         Vector3 right = cam->transform().right(), up = cam->transform().up();
@@ -248,17 +239,53 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
         glUniform3f(billboard["uFogParams"], RenderSettings::fogDensity,
                     RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
 
-        auto setMaterial = [&](const DrawBatch& b, Program& p) {
+        // The lit variant a batch needs, with this view's uniforms set the first time it is
+        // used in the view.
+        unsigned viewSet = 0;
+        auto useLit = [&](const DrawBatch& b) -> Program* {
+            const Material& m = *b.material;
+            int f = 0;
+            if (m.lit) f |= kLitLighting;
+            if (m.lit && haveShadow && b.key.receiveShadows) f |= kLitShadows;
+            if (fogMode != 0 && m.fog) f |= kLitFog;
+            if (m.mainTexture && m.mainTexture->glId()) f |= kLitTexture;
+            Program* p = LitVariant(f);
+            if (!p) return nullptr;
+            glUseProgram(p->id);
+            if (viewSet & (1u << f)) return p;
+            viewSet |= 1u << f;
+            Program& lit = *p;
+            SetMat(lit["uViewProj"], vp);
+            glUniform3f(lit["uLightDir"], toLight.x, toLight.y, toLight.z);
+            glUniform3f(lit["uLightColor"], lc.r, lc.g, lc.b);
+            glUniform3f(lit["uAmbient"], amb.r, amb.g, amb.b);
+            glUniform1f(lit["uHemisphere"], RenderSettings::ambientHemisphere);
+            glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
+            if (f & kLitShadows) {
+                SetMat(lit["uShadowMatrix"], shadowMatrix);
+                glUniform1f(lit["uShadowNormalOffset"], bias);
+                glUniform1f(lit["uShadowStrength"], strength);
+                glUniform1f(lit["uShadowSoftness"], softness);
+                glUniform2f(lit["uShadowTexel"], 1.0f / shadowSize, 1.0f / shadowSize);
+            }
+            if (f & kLitFog) {
+                glUniform1i(lit["uFogMode"], fogMode);
+                glUniform3f(lit["uFogColor"], fc.r, fc.g, fc.b);
+                glUniform3f(lit["uFogParams"], RenderSettings::fogDensity,
+                            RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+            }
+            return p;
+        };
+        auto setMaterial = [&](const DrawBatch& b, Program* lit) {
             const Material& m = *b.material;
             bool tex = m.mainTexture && m.mainTexture->glId();
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex ? m.mainTexture->glId() : blackTex);
-            glUniform1f(p["uHasTexture"], tex ? 1.0f : 0.0f);
-            if (&p == &lit) {
-                glUniform1f(lit["uLit"], m.lit ? 1.0f : 0.0f);
-                glUniform1f(lit["uVertexColors"], m.vertexColors ? 1.0f : 0.0f);
-                glUniform1f(lit["uDoubleSided"], m.doubleSided ? 1.0f : 0.0f);
-                glUniform1f(lit["uShadowOn"], haveShadow && b.key.receiveShadows ? 1.0f : 0.0f);
+            if (lit) {
+                glUniform1f((*lit)["uVertexColors"], m.vertexColors ? 1.0f : 0.0f);
+                glUniform1f((*lit)["uDoubleSided"], m.doubleSided ? 1.0f : 0.0f);
+            } else {
+                glUniform1f(billboard["uHasTexture"], tex ? 1.0f : 0.0f);
             }
             if (m.doubleSided || b.key.billboards)
                 glDisable(GL_CULL_FACE);
@@ -268,9 +295,10 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        glUseProgram(lit.id);
         for (const DrawBatch& b : list.opaque) {
-            setMaterial(b, lit);
+            Program* p = useLit(b);
+            if (!p) continue;
+            setMaterial(b, p);
             DrawMeshBatch(b);
         }
         glEnable(GL_BLEND);
@@ -280,13 +308,14 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            Program& p = b.key.billboards ? billboard : lit;
-            glUseProgram(p.id);
-            setMaterial(b, p);
-            if (b.key.billboards)
+            if (b.key.billboards) {
+                glUseProgram(billboard.id);
+                setMaterial(b, nullptr);
                 DrawBillboards(b);
-            else
+            } else if (Program* p = useLit(b)) {
+                setMaterial(b, p);
                 DrawMeshBatch(b);
+            }
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -330,7 +359,12 @@ void Renderer::Impl::PostAndComposite(Targets& t, GLuint fbo, int w, int h) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
+    Program* cp = CompositeVariant(antialiasing, weight > 0);
+    if (!cp) cp = CompositeVariant(Antialiasing::Off, false);
+    if (!cp) return;
+    Program& composite = *cp;
     glUseProgram(composite.id);
+    glUniform2f(composite["uSceneTexel"], 1.0f / t.width, 1.0f / t.height);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom ? t.bloomTex[0] : blackTex);
     glActiveTexture(GL_TEXTURE0);
@@ -364,11 +398,23 @@ void Renderer::Impl::RenderTo(GLuint fbo, int w, int h, Targets& t, float scale)
     glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
     ScenePass(sw, sh, haveShadow, shadowMatrix, softness, strength, bias);
 
+    // Without post-processing at full scale the multisampled image resolves straight into the
+    // output: no resolve texture and no full-screen pass that would only copy it.
+    PostProcessVolume* vol = PostProcessVolume::active();
+    const bool post = vol && Mathf::Clamp01(vol->weight) > 0;
+    const bool smooth = antialiasing == Antialiasing::Fxaa || antialiasing == Antialiasing::Edge;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-
-    PostAndComposite(t, fbo, w, h);
+    if (!post && !smooth && sw == w && sh == h) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ++work.drawCalls;
+    } else {
+        if (t.samples > 0) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        PostAndComposite(t, fbo, w, h);
+    }
     Overlays(fbo, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }

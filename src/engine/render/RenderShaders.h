@@ -31,7 +31,14 @@ extern const char* const kBrightFS;
 extern const char* const kBlurFS;
 extern const char* const kCompositeFS;
 
-// Compiles and links; 0 with `error` filled on failure.
-GLuint BuildProgram(const char* vs, const char* fs, std::string* error);
+// Compiles and links; 0 with `error` filled on failure. `defines` ("#define X\n" lines) go
+// into both stages right after their #version line.
+GLuint BuildProgram(const char* vs, const char* fs, std::string* error,
+                    const char* defines = nullptr);
+
+// Variants of the lit program (kLitVS/kLitFS), by what the draw uses.
+enum LitFeature : int { kLitLighting = 1, kLitShadows = 2, kLitFog = 4, kLitTexture = 8 };
+constexpr int kLitVariantCount = 16;
+std::string LitDefines(int features);
 
 }  // namespace zem::render_detail

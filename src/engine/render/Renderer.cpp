@@ -202,24 +202,34 @@ bool Renderer::Impl::Init(std::string* error) {
         Program* p;
         const char* vs;
         const char* fs;
-    } programs[] = {{&lit, kLitVS, kLitFS},
-                    {&shadow, kShadowVS, kShadowFS},
+    } programs[] = {{&shadow, kShadowVS, kShadowFS},
                     {&billboard, kBillboardVS, kBillboardFS},
                     {&bright, kFullscreenVS, kBrightFS},
-                    {&blur, kFullscreenVS, kBlurFS},
-                    {&composite, kFullscreenVS, kCompositeFS}};
+                    {&blur, kFullscreenVS, kBlurFS}};
     for (auto& pr : programs) {
         pr.p->id = BuildProgram(pr.vs, pr.fs, error);
         if (!pr.p->id) return false;
     }
-    glUseProgram(lit.id);
-    glUniform1i(lit["uMainTex"], 0);
-    glUniform1i(lit["uShadowMap"], 1);
+    // The plain lit variant now, so a context that cannot build it fails here; the others
+    // when a draw first needs them.
+    if (!LitVariant(kLitLighting, error)) return false;
+    // ZEM_AA=msaa|fxaa|off overrides the choice (comparisons, tests).
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                          renderer.find("softpipe") != std::string::npos ||
+                          renderer.find("swrast") != std::string::npos;
+    antialiasing = software || maxSamples < 2 ? Antialiasing::Edge : Antialiasing::Msaa;
+    if (const char* aa = std::getenv("ZEM_AA")) {
+        if (std::strcmp(aa, "msaa") == 0 && maxSamples >= 2) antialiasing = Antialiasing::Msaa;
+        if (std::strcmp(aa, "fxaa") == 0) antialiasing = Antialiasing::Fxaa;
+        if (std::strcmp(aa, "edge") == 0) antialiasing = Antialiasing::Edge;
+        if (std::strcmp(aa, "off") == 0) antialiasing = Antialiasing::Off;
+    }
+    const char* const kAaNames[] = {"MSAA 4x", "FXAA", "edge smoothing", "no antialiasing"};
+    description += std::string(", ") + kAaNames[static_cast<int>(antialiasing)];
+    if (!CompositeVariant(antialiasing, false, error)) return false;
     glUseProgram(billboard.id);
     glUniform1i(billboard["uMainTex"], 0);
-    glUseProgram(composite.id);
-    glUniform1i(composite["uScene"], 0);
-    glUniform1i(composite["uBloom"], 1);
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
@@ -289,9 +299,13 @@ void Renderer::Impl::Shutdown() {
     shutDown = true;
     Texture2D::ReleaseAllGL();
     frameTargets.Release();
-    Program* ps[] = {&lit, &shadow, &billboard, &bright, &blur, &composite};
+    Program* ps[] = {&shadow, &billboard, &bright, &blur};
     for (Program* p : ps)
         if (p->id) glDeleteProgram(p->id);
+    for (Program& p : compositeVariants)
+        if (p.id) glDeleteProgram(p.id);
+    for (Program& p : litVariants)
+        if (p.id) glDeleteProgram(p.id);
     GLuint vaos[] = {emptyVao, billboardVao};
     for (GLuint v : vaos)
         if (v) glDeleteVertexArrays(1, &v);
@@ -308,25 +322,73 @@ void Renderer::Impl::Shutdown() {
     g_generation = 0;
 }
 
+Program* Renderer::Impl::LitVariant(int features, std::string* error) {
+    if (!(features & kLitLighting)) features &= ~kLitShadows;
+    Program& p = litVariants[features];
+    if (p.id) return &p;
+    if (litFailed & (1u << features)) return nullptr;
+    std::string why;
+    p.id = BuildProgram(kLitVS, kLitFS, &why, LitDefines(features).c_str());
+    if (!p.id) {
+        litFailed |= 1u << features;
+        Log::Write("Renderer: cannot build the lit shader variant " + std::to_string(features) +
+                   ": " + why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    glUseProgram(p.id);
+    glUniform1i(p["uMainTex"], 0);
+    glUniform1i(p["uShadowMap"], 1);
+    return &p;
+}
+
+Program* Renderer::Impl::CompositeVariant(Antialiasing aa, bool post, std::string* error) {
+    const int smoothing = aa == Antialiasing::Fxaa ? 1 : aa == Antialiasing::Edge ? 2 : 0;
+    const int i = smoothing + (post ? 3 : 0);
+    Program& p = compositeVariants[i];
+    if (p.id) return &p;
+    if (compositeFailed & (1u << i)) return nullptr;
+    const char* const kSmoothing[] = {"", "#define FXAA\n", "#define EDGEAA\n"};
+    std::string defines = std::string(kSmoothing[smoothing]) + (post ? "#define POST\n" : "");
+    std::string why;
+    p.id = BuildProgram(kFullscreenVS, kCompositeFS, &why, defines.c_str());
+    if (!p.id) {
+        compositeFailed |= 1u << i;
+        Log::Write("Renderer: cannot build the composite shader: " + why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    glUseProgram(p.id);
+    glUniform1i(p["uScene"], 0);
+    glUniform1i(p["uBloom"], 1);
+    return &p;
+}
+
 bool Renderer::Impl::EnsureTargets(Targets& t, int w, int h) {
     if (t.width == w && t.height == h && t.msFbo) return true;
     t.Release();
     t.width = w;
     t.height = h;
-    t.samples = maxSamples;
-    glGenRenderbuffers(1, &t.msColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_RGBA8, w, h);
+    t.samples = antialiasing == Antialiasing::Msaa ? maxSamples : 0;
+    t.resolveTex = MakeTexture(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    t.resolveFbo = FboWithTexture(t.resolveTex);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glGenRenderbuffers(1, &t.msDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_DEPTH_COMPONENT24, w, h);
     glGenFramebuffers(1, &t.msFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+    if (t.samples > 0) {
+        glGenRenderbuffers(1, &t.msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+    } else {
+        // No multisampling: the scene draws straight into the image the last pass reads.
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.resolveTex,
+                               0);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    t.resolveTex = MakeTexture(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-    t.resolveFbo = FboWithTexture(t.resolveTex);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     t.bloomW = std::max(1, w / 4);
     t.bloomH = std::max(1, h / 4);
@@ -447,7 +509,9 @@ void Renderer::RemoveOverlay(int id) {
 }
 
 void Renderer::Impl::Overlays(GLuint fbo, int w, int h) {
-    auto list = OverlayList();  // an overlay may remove itself
+    // A copy, as an overlay may remove itself; kept, so it is made without allocating.
+    static std::vector<Overlay> list;
+    list = OverlayList();
     for (auto& o : list) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);

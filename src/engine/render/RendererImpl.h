@@ -12,6 +12,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/RenderShaders.h"
 #include "engine/render/Renderer.h"
 
 namespace zem {
@@ -41,7 +42,15 @@ struct Program {
     GLint operator[](const char* name);
 };
 
-// The frame's offscreen images at one size: multisampled scene, its resolve, bloom.
+// How the scene's edges are smoothed. Multisampling is the best picture and cheap on a GPU. On
+// a software rasteriser 4x multisampling more than doubles the frame (every sample is tested,
+// written, cleared and resolved on the CPU), and so does FXAA's nine filtered reads a pixel;
+// there the last pass blends each edge pixel with its neighbours across the edge instead
+// (five unfiltered reads, about a third of the frame).
+enum class Antialiasing { Msaa, Fxaa, Edge, Off };
+
+// The frame's offscreen images at one size: the scene (multisampled, then resolved into
+// resolveTex; or drawn into resolveTex directly when samples is 0), bloom.
 struct Targets {
     int width = 0, height = 0, samples = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -68,14 +77,20 @@ struct Renderer::Impl {
 
     render_detail::Targets frameTargets;
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 2048;
+    int shadowSize = 1024;
     GLuint blackTex = 0;
 
-    render_detail::Program lit, shadow, billboard, bright, blur, composite;
+    render_detail::Program shadow, billboard, bright, blur;
+    render_detail::Program compositeVariants[6];  // smoothing (none, FXAA, edge) x post
+    unsigned compositeFailed = 0;
+    render_detail::Antialiasing antialiasing = render_detail::Antialiasing::Msaa;
+    render_detail::Program litVariants[render_detail::kLitVariantCount];
+    unsigned litFailed = 0;  // variants that did not build (not tried again)
     GLuint emptyVao = 0, billboardVao = 0, cornerVbo = 0, instanceVbo = 0, billboardInstanceVbo = 0;
 
-    RenderStats stats;  // of the last RenderFrame
-    RenderStats work;   // being counted
+    DrawList sceneList, shadowList;  // rebuilt every frame in their own storage
+    RenderStats stats;               // of the last RenderFrame
+    RenderStats work;                // being counted
     long long framesDrawn = 0;
 
     bool Init(std::string* error);
@@ -83,6 +98,12 @@ struct Renderer::Impl {
     bool EnsureTargets(render_detail::Targets& t, int w, int h);
     // Draws the whole frame into `fbo` (outW x outH or a capture size).
     void RenderTo(GLuint fbo, int w, int h, render_detail::Targets& t, float scale);
+
+    // The lit program with `features` (render_detail::LitFeature), built on first use;
+    // nullptr if it cannot be built.
+    render_detail::Program* LitVariant(int features, std::string* error = nullptr);
+    render_detail::Program* CompositeVariant(render_detail::Antialiasing aa, bool post,
+                                             std::string* error = nullptr);
 
     // RenderPasses.cpp
     render_detail::GpuMesh* Upload(const Mesh& m);

@@ -8,23 +8,20 @@ namespace zem {
 
 CanvasGroup::State CanvasGroup::Apply(const GameObject* go, const State& parent) {
     State s = parent;
-    for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    go->ForEachComponent<CanvasGroup>([&s](CanvasGroup* g) {
+        if (!g->enabled()) return;
         if (g->ignoreParentGroups) s = State{};
         s.alpha *= g->alpha;
         s.interactable = s.interactable && g->interactable;
         s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-    }
+    });
     return s;
 }
 
 CanvasGroup::State CanvasGroup::Resolve(const GameObject* go) {
-    std::vector<const GameObject*> chain;
-    for (const Transform* t = &go->transform(); t; t = t->parent())
-        chain.push_back(t->gameObject());
-    State s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = Apply(*it, s);
-    return s;
+    // Root first, without a list of the chain (buttons ask every frame).
+    const Transform* parent = go->transform().parent();
+    return Apply(go, parent ? Resolve(parent->gameObject()) : State{});
 }
 
 }  // namespace zem

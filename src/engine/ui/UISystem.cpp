@@ -18,11 +18,24 @@ namespace {
 
 struct PassState {
     std::vector<UICanvasPass> passes;
+    // Item lists of the last frame's passes, emptied, kept for their storage: rebuilding the
+    // passes every frame allocates nothing once the UI has been drawn.
+    std::vector<std::vector<UIDrawItem>> spare;
     float pixelScale = 1.0f;
 };
 PassState& P() {
     static PassState s;
     return s;
+}
+
+void AddPass(Canvas* canvas) {
+    PassState& st = P();
+    UICanvasPass pass{canvas, {}};
+    if (!st.spare.empty()) {
+        pass.items = std::move(st.spare.back());
+        st.spare.pop_back();
+    }
+    st.passes.push_back(std::move(pass));
 }
 
 void Visit(GameObject* go, const RectLayout& parentLayout, const CanvasGroup::State& parentGroup,
@@ -47,13 +60,14 @@ void Visit(GameObject* go, const RectLayout& parentLayout, const CanvasGroup::St
     if (canvas && !isRoot) {
         if (!canvas->enabled()) return;  // a disabled nested canvas hides its subtree
         if (canvas->overrideSorting) {
-            passes.push_back({canvas, {}});
+            AddPass(canvas);
             passIndex = passes.size() - 1;
         }
     }
     CanvasGroup::State group = CanvasGroup::Apply(go, parentGroup);
-    for (Graphic* g : go->GetComponents<Graphic>())
+    go->ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->enabled()) passes[passIndex].items.push_back({g, group});
+    });
     for (Transform* child : go->transform().children())
         Visit(child->gameObject(), layout, group, passIndex, false);
 }
@@ -71,18 +85,21 @@ void UISystem::Install() {
 
 void UISystem::Refresh() {
     auto& passes = P().passes;
+    for (UICanvasPass& p : passes) {
+        p.items.clear();
+        P().spare.push_back(std::move(p.items));
+    }
     passes.clear();
     for (Canvas* c : Canvas::AllCanvases()) {
         if (!c->isRootCanvas()) continue;
-        passes.push_back({c, {}});
+        AddPass(c);
         Visit(c->gameObject(), c->RootLayout(), CanvasGroup::State{}, passes.size() - 1, true);
     }
-    std::stable_sort(passes.begin(), passes.end(),
-                     [](const UICanvasPass& a, const UICanvasPass& b) {
-                         if (a.canvas->sortingOrder != b.canvas->sortingOrder)
-                             return a.canvas->sortingOrder < b.canvas->sortingOrder;
-                         return a.canvas->GetInstanceID() < b.canvas->GetInstanceID();
-                     });
+    std::sort(passes.begin(), passes.end(), [](const UICanvasPass& a, const UICanvasPass& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.canvas->GetInstanceID() < b.canvas->GetInstanceID();
+    });
 }
 
 const std::vector<UICanvasPass>& UISystem::passes() {

@@ -247,44 +247,27 @@ bool OtherObstacle(const std::string& token) {
     return token == "RL" || token == "LB" || token == "Gg";
 }
 
-std::string Place(int x, int z) {
-    return std::to_string(x) + "," + std::to_string(z);
-}
-
-// The solver's shot: the first wall or block in line (as the mask allows) is gone and its cell
-// is a plain field. A turret, barrier post or gate first in line the solver does not play, so
-// keep those out of a destroyer's line.
+// The solver's shot: the first obstacle in line the mask lets it hit (a wall; with blocks also a
+// block, turret, barrier post or gate) is gone, with its beam if it had one, and its cell is a
+// plain field.
 SolverOutcome LandDestroyer(SolverWorld& w, int dx, int dz) {
     const ShotMask mask = MaskOf(w.Params(w.x, w.z));
     for (int k = 1; k <= int(CubeDestroyerControl::kRange); ++k) {
         const int tx = w.x + dx * k, tz = w.z + dz * k;
         const std::string* token = w.cells.At(tx, tz);
         if (!token) continue;
-        if ((*token == "W" && mask.walls) || (*token == "B" && mask.blocks)) {
+        if ((*token == "W" && mask.walls) ||
+            ((*token == "B" || OtherObstacle(*token)) && mask.blocks)) {
             w.cells.Set(tx, tz, "#");
             return SolverOutcome::Stay;
-        }
-        if (mask.blocks && OtherObstacle(*token)) {
-            w.unmodelled = "the destroyer at " + Place(w.x, w.z) + " shoots at the '" + *token +
-                           "' at " + Place(tx, tz);
-            return SolverOutcome::Unmodelled;
         }
     }
     return SolverOutcome::Stay;
 }
 
-// The field ahead is gone, with whatever stood on it. Turrets and barrier posts the solver does
-// not take away (their beams are laid out from the level file).
+// The field ahead is gone, with whatever stood on it (a turret or post with its beam).
 SolverOutcome LandFieldDestroyer(SolverWorld& w, int dx, int dz) {
-    const int tx = w.x + dx, tz = w.z + dz;
-    const std::string* token = w.cells.At(tx, tz);
-    if (!token) return SolverOutcome::Stay;
-    if (*token == "RL" || *token == "LB") {
-        w.unmodelled = "the field destroyer at " + Place(w.x, w.z) + " knocks out the '" + *token +
-                       "' at " + Place(tx, tz);
-        return SolverOutcome::Unmodelled;
-    }
-    w.cells.Erase(tx, tz);
+    if (w.cells.Has(w.x + dx, w.z + dz)) w.cells.Erase(w.x + dx, w.z + dz);
     return SolverOutcome::Stay;
 }
 

@@ -368,6 +368,25 @@ bool BeamBurns(const std::vector<GridPos>& walls, const Cell& turret, float rang
     return true;
 }
 
+// A turret or barrier post stands where the file puts it until a destroyer takes it away.
+bool StillThere(const SolverWorld& w, const Cell& c) {
+    const std::string* now = w.CellAt(c.x, c.z);
+    return now && *now == c.token;
+}
+
+// Beams are laid out from where the file puts their turrets and posts; one that a tile has
+// carried elsewhere (a switcher, a magnet) the solver does not play.
+SolverOutcome Carried(SolverWorld& w, const char* token) {
+    for (const auto& ch : w.cells.changes()) {
+        if (!ch.token || *ch.token != token) continue;
+        if (const Cell* c = w.level->CellAt(ch.x, ch.z); c && c->token == token) continue;
+        w.unmodelled = std::string("the '") + token + "' carried to " + std::to_string(ch.x) + "," +
+                       std::to_string(ch.z);
+        return SolverOutcome::Unmodelled;
+    }
+    return SolverOutcome::Stay;
+}
+
 // Does the beam, turning from `a` to `b` degrees (either way round; a == b for a beam at rest),
 // burn the character standing at (px, pz) at some moment? Only the angles at which the beam
 // meets the character's square can: those are found first, and the beam is followed through
@@ -404,10 +423,14 @@ bool SweepBurns(const std::vector<GridPos>& walls, const Cell& turret, float ran
 }
 
 // The turrets turn with every counted step, so their pose is the step count modulo the time
-// they take to come round. A turret starts its turn once the character's step is done: the
-// beam rests where it was while the character rolls from field to field, and then sweeps over
-// the field it has come to. A character a tile puts somewhere, or that glides past, meets the
-// beams at rest.
+// they take to come round. The character is at its new field as the step begins (the roll is
+// only drawn) and the turret's turn starts at that moment, so the beam sweeps over the field
+// arrived at. A turret whose turn outlasts a step (input is back kStepTakes after a step began)
+// may still be turning when the next step begins, from a pose that lags behind by as much as
+// a quick player makes it: a beam that could burn there only then is not played. A character a
+// tile carries on, or that glides past, meets the beams at rest.
+constexpr float kStepTakes = 0.3f;  // the roll's landing check (player/Roll.clip, CheckField)
+
 SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
     const std::vector<int>& turrets = w.level->CellsWith("RL");
     // The turrets' settings, read once per level (per thread).
@@ -426,10 +449,12 @@ SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
         cachedFor = w.level->indexId;
     }
     w.state["laser"] = std::to_string(w.steps % period);
+    if (const SolverOutcome moved = Carried(w, "RL"); moved != SolverOutcome::Stay) return moved;
     const std::vector<GridPos> walls = w.cells.Find("W");
     const float px = float(w.x), pz = float(w.z);
     for (size_t n = 0; n < turrets.size(); ++n) {
         const Cell& c = w.level->cells[size_t(turrets[n])];
+        if (!StillThere(w, c)) continue;  // shot or knocked out, with its beam
         const TurretSettings& s = settings[n];
         const double to = s.angle + double(s.step) * w.steps;
         if (sight.motion != SolverSight::Stepped) {
@@ -437,15 +462,18 @@ SolverOutcome WatchTurrets(SolverWorld& w, const SolverSight& sight) {
             continue;
         }
         const double from = to - s.step;
-        // On the way, at the pose of the step before.
-        for (int k = 1; k < 4; ++k) {
-            const float t = k / 4.0f;
-            if (SweepBurns(walls, c, s.range, from, from,
-                           float(sight.fromX) + (px - sight.fromX) * t,
-                           float(sight.fromZ) + (pz - sight.fromZ) * t))
-                return SolverOutcome::Refuse;
-        }
         if (SweepBurns(walls, c, s.range, from, to, px, pz)) return SolverOutcome::Refuse;
+        // Steps ever quicker than a slow turret leave it lagging by step * (1 / f - 1) at most,
+        // f being the share of its turn a step lasts.
+        const double f = std::min(1.0, double(kStepTakes) / s.duration);
+        if (f < 1.0 && w.steps > 1 &&
+            SweepBurns(walls, c, s.range, to - s.step / f, from, px, pz)) {
+            w.unmodelled = "the turret at " + std::to_string(c.x) + "," + std::to_string(c.z) +
+                           " (turning for " + c.ParamOr("duration") + " s) may still sweep over " +
+                           std::to_string(w.x) + "," + std::to_string(w.z) +
+                           " as the step begins, if the player is quick";
+            return SolverOutcome::Unmodelled;
+        }
     }
     return SolverOutcome::Stay;
 }
@@ -469,8 +497,10 @@ SolverOutcome WatchBarriers(SolverWorld& w, const SolverSight&) {
         for (int i : barriers) settings.push_back(BarrierOf(w.level->cells[size_t(i)]));
         cachedFor = w.level->indexId;
     }
+    if (const SolverOutcome moved = Carried(w, "LB"); moved != SolverOutcome::Stay) return moved;
     for (size_t n = 0; n < barriers.size(); ++n) {
         const Cell& c = w.level->cells[size_t(barriers[n])];
+        if (!StillThere(w, c)) continue;  // shot or knocked out, with its beam
         const BarrierSettings& s = settings[n];
         if (!s.active) continue;
         const int maxCells = int(std::ceil(s.range)) + 1;
@@ -602,6 +632,7 @@ void RegisterLaserTiles() {
     // Stepping into a wall burns: the character is taken back a step; nothing gained.
     wall.land = [](SolverWorld&, int, int) { return SolverOutcome::Refuse; };
     wall.stepsStayLocal = true;
+    wall.burnsOnEntry = true;
     RegisterTileKind(wall);
 }
 

@@ -115,6 +115,7 @@ SolverOutcome SlideLand(SolverWorld& w, int dx, int dz) {
     for (int i = 1; i < k; ++i) {
         w.x = x0 + i * dx;
         w.z = z0 + i * dz;
+        if (w.CellAt(w.x, w.z)) SolverTouch(w.x, w.z);  // a second slide tile, glided over
         const SolverOutcome out = SolverWatch(w, {SolverSight::Passing, x0, z0});
         if (out != SolverOutcome::Stay) return out;
     }

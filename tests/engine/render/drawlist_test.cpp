@@ -1,6 +1,8 @@
 // What a view draws, worked out headless: culling, instanced batches, blended order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -55,9 +57,19 @@ TEST_F(DrawListTest, ABoardOfSharedFieldsIsOneInstancedDraw) {
     ASSERT_EQ(list.opaque.size(), 1u);
     EXPECT_TRUE(list.transparent.empty());
     ASSERT_EQ(list.opaque[0].instances.size(), 225u);
-    EXPECT_EQ(list.opaque[0].instances[0].color, Color::red());
-    EXPECT_EQ(list.opaque[0].instances[1].color, fieldMat->color);
+    int red = 0;
+    for (const InstanceData& d : list.opaque[0].instances) red += d.color == Color::red();
+    EXPECT_EQ(red, 113);
     EXPECT_EQ(list.triangles, 225LL * fieldMesh->triangleCount());
+    // Nearest first, so the depth test spares the shading of what lies behind.
+    const View v = View::FromCamera(*cam);
+    float last = -1e9f;
+    for (const InstanceData& d : list.opaque[0].instances) {
+        const float depth =
+            Vector3::Dot(Vector3{d.model[12], d.model[13], d.model[14]} - v.position, v.forward);
+        EXPECT_GE(depth, last);
+        last = depth;
+    }
 
     DrawList shadows = BuildShadowCasterList();
     ASSERT_EQ(shadows.opaque.size(), 1u);
@@ -78,8 +90,10 @@ TEST_F(DrawListTest, RenderStateAndMeshSplitBatches) {
     DrawList list = Draw();
     // fields (+ nothing else), blocks, unlit, not receiving shadows
     ASSERT_EQ(list.opaque.size(), 4u);
-    EXPECT_EQ(list.opaque[0].instances.size(), 9u);
-    EXPECT_EQ(list.opaque[1].instances.size(), 2u);
+    std::vector<size_t> sizes;
+    for (const DrawBatch& b : list.opaque) sizes.push_back(b.instances.size());
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<size_t>{1, 1, 2, 9}));
     // The shadow pass keys on the mesh only and leaves out what casts none.
     DrawList shadows = BuildShadowCasterList();
     ASSERT_EQ(shadows.opaque.size(), 2u);

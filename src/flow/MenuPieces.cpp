@@ -1,4 +1,4 @@
-#include "scenes/MenuPieces.h"
+#include "flow/MenuPieces.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "localization/Zem2LocalizedText.h"
 
-namespace zem::scenes::menu {
+namespace zem::menu {
 
 std::vector<std::string> Words::Slots() const {
     std::vector<std::string> out(Zem2LocalizedText::kSlotCount, en);
@@ -111,10 +111,10 @@ CanvasGroup* Dialog(Transform* parent, const std::string& name, Vector2 size, Tr
     Dim(&root->transform());
     GameObject* c = Element(&root->transform(), "Card", {0.5f, 0.5f}, {0, 0}, size);
     auto* img = c->AddComponent<Image>();
-    img->color = kPaper;
+    img->color = {kPaper.r, kPaper.g, kPaper.b, 1};  // opaque: the map does not show through
     img->cornerRadius = 60;
     if (card) *card = &c->transform();
     return group;
 }
 
-}  // namespace zem::scenes::menu
+}  // namespace zem::menu

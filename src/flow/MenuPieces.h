@@ -15,7 +15,7 @@ class Image;
 class Text;
 }  // namespace zem
 
-namespace zem::scenes::menu {
+namespace zem::menu {
 
 inline constexpr Color kInk{0.27f, 0.29f, 0.34f, 1.0f};
 inline constexpr Color kPaper{1.0f, 1.0f, 1.0f, 0.94f};
@@ -59,4 +59,4 @@ CanvasGroup* Dialog(Transform* parent, const std::string& name, Vector2 size, Tr
 // A screen-covering dim behind a dialog (takes the taps that miss the card).
 Image* Dim(Transform* parent);
 
-}  // namespace zem::scenes::menu
+}  // namespace zem::menu

@@ -1,0 +1,87 @@
+# Two data directories sharing one cloud folder, as two computers whose cloud folders a sync
+# tool keeps the same. The first plays a level with a skill upgrade and saves to the cloud
+# from the map; the second, which has not seen the first's key-value changes, loads the cloud
+# save from its map and opens the achievements screen.
+function(expect what actual expected)
+  if(NOT "${actual}" STREQUAL "${expected}")
+    message(FATAL_ERROR "${what}: expected '${expected}', got '${actual}'")
+  endif()
+endfunction()
+
+set(work "${WORK}/two_installations")
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${work}")
+set(cloud "${work}/cloud")
+foreach(name cloud_first cloud_second)
+  file(READ "${SCRIPTS}/${name}.txt" text)
+  string(REPLACE "%WORK%" "${work}" text "${text}")
+  file(WRITE "${work}/${name}.txt" "${text}")
+endforeach()
+
+function(run name)
+  execute_process(COMMAND "${ZEM}" --headless --quiet --data-dir "${work}/${name}"
+                          --cloud-dir "${cloud}" ${ARGN}
+                  RESULT_VARIABLE rc TIMEOUT 120)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "zem (${name}) exited with ${rc}")
+  endif()
+endfunction()
+
+function(unlocked_on_screen dump id out)
+  string(JSON count LENGTH "${dump}" services achievementsScreen rows)
+  set(status "missing")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON rid GET "${dump}" services achievementsScreen rows ${i} id)
+      if(rid STREQUAL "${id}")
+        string(JSON status GET "${dump}" services achievementsScreen rows ${i} status)
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${status}" PARENT_SCOPE)
+endfunction()
+
+# ---- the first installation
+run(first --scene "${LEVELS}/cloud_upgrade.txt" --script "${work}/cloud_first.txt")
+file(READ "${work}/first_saved.json" d)
+string(JSON finished GET "${d}" record bool lvl_fin_009)
+expect("first: level finished" "${finished}" "ON")
+string(JSON played GET "${d}" record int to_pl_ti)
+string(JSON log GET "${d}" log)
+if(NOT log MATCHES "Save To Cloud complete")
+  message(FATAL_ERROR "first: the cloud save did not complete: ${log}")
+endif()
+file(GLOB copies "${cloud}/savedgames/release_v0001.*.save")
+list(LENGTH copies n)
+expect("first: copies of the saved game" "${n}" "1")
+
+# The second installation has not synchronised the key-value mirror yet.
+file(REMOVE_RECURSE "${cloud}/keyvalue")
+
+# ---- the second installation
+run(second --scene Zem2_LevelSelect --script "${work}/cloud_second.txt")
+file(READ "${work}/second_start.json" d)
+string(JSON finished ERROR_VARIABLE missing GET "${d}" record bool lvl_fin_009)
+if(finished STREQUAL "ON")
+  message(FATAL_ERROR "second: the first's progress was there before the cloud load")
+endif()
+file(READ "${work}/second_loaded.json" d)
+string(JSON finished GET "${d}" record bool lvl_fin_009)
+expect("second, after the cloud load: level finished" "${finished}" "ON")
+string(JSON loadedPlayed GET "${d}" record int to_pl_ti)
+if(loadedPlayed LESS played)
+  message(FATAL_ERROR "second: the play time did not come along (${loadedPlayed} < ${played})")
+endif()
+execute_process(COMMAND "${ZEM}" --dump-save "${work}/second/savegame.gd" OUTPUT_VARIABLE saved
+                RESULT_VARIABLE rc)
+string(JSON savedFinished GET "${saved}" bool lvl_fin_009)
+expect("second: the loaded record in its save file" "${savedFinished}" "ON")
+file(READ "${work}/second_achievements.json" d)
+string(JSON open GET "${d}" services achievementsScreen open)
+expect("second: achievements screen open" "${open}" "ON")
+unlocked_on_screen("${d}" achievement_jump_upgrade status)
+expect("second: the first's achievement on the screen" "${status}" "UNLOCKED")
+unlocked_on_screen("${d}" achievement_laser_upgrade status)
+expect("second: an achievement nobody earned" "${status}" "0 %")
+file(REMOVE_RECURSE "${work}")
