@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrontEndDump.h"
 #include "app/GameDump.h"
 #include "app/Loops.h"
 #include "app/Options.h"
@@ -25,6 +26,7 @@
 #include "progress/SaveTool.h"
 #include "scenes/BuildList.h"
 #include "scenes/EngineShowcase.h"
+#include "scenes/FrontEndScenes.h"
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
@@ -34,8 +36,8 @@ using namespace zem;
 
 namespace {
 
-// Until the splash screen exists the game starts on the world map.
-constexpr const char* kDefaultStartScene = "Zem2_LevelSelect";
+// The game starts on its splash screen, which goes on to the world map.
+constexpr const char* kDefaultStartScene = scenes::kSplashScene;
 
 // A scene argument is a build index, a scene name, or a level file.
 bool StartScene(const std::string& scene) {
@@ -132,7 +134,9 @@ int main(int argc, char** argv) {
     scenes::RegisterHubScene();
     scenes::RegisterClassicListScene();
     scenes::RegisterStartScene();
+    scenes::RegisterFrontEndScenes();
     app::AddGameDumpSections();
+    app::AddFrontEndDumpSection();
 
     InputScript script;
     if (!o.script.empty()) {

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BenchBoards.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "level/LevelFile.h"
@@ -60,9 +62,12 @@ std::optional<scenes::LevelData> BusiestLevel(const WorldRange& w, std::string& 
 
 }  // namespace
 
-// Arguments: the world (0 island … 4 white cube).
+// Arguments: the world (0 island … 4 white cube) and how it is drawn: 0 the plain board (no
+// dressing: the frame before the worlds were dressed), 1 dressed, 2 dressed in performance mode
+// ("P_MODE" 1 and the render scale the hub then sets, 0.7).
 static void BM_WorldFrame(benchmark::State& state) {
     const WorldRange& world = kWorlds[state.range(0)];
+    const int mode = static_cast<int>(state.range(1));
     Engine::Reset();
     AudioEngine::Init(AudioEngine::Backend::Null);
     AudioEngine::SetRecording(false);
@@ -75,6 +80,9 @@ static void BM_WorldFrame(benchmark::State& state) {
         return;
     }
     scenes::InstallBuildList();
+    scenes::SetLevelDressing(mode != 0);
+    PlayerPrefs::SetInt("P_MODE", mode == 2 ? 1 : 0);
+    Renderer::SetRenderScale(mode == 2 ? 0.7f : 1.0f);
     auto level = BusiestLevel(world, error);
     if (!level) {
         state.SkipWithError(error.c_str());
@@ -92,13 +100,18 @@ static void BM_WorldFrame(benchmark::State& state) {
     const RenderStats& s = renderer->stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
-    state.SetLabel(std::string(world.name) + " level " + std::to_string(index));
+    static const char* const kModes[] = {"plain", "dressed", "performance"};
+    state.SetLabel(std::string(world.name) + " level " + std::to_string(index) + " " +
+                   kModes[mode]);
     renderer.reset();
     Engine::Reset();
+    scenes::SetLevelDressing(true);
+    PlayerPrefs::DeleteKey("P_MODE");
+    Renderer::SetRenderScale(1.0f);
 }
 BENCHMARK(BM_WorldFrame)
-    ->ArgNames({"world"})
-    ->DenseRange(0, 4)
+    ->ArgNames({"world", "mode"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

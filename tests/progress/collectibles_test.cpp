@@ -72,7 +72,9 @@ TEST_F(Collect, TheBuddyFleesWhenApproachedAndIsCaughtByATapOnIt) {
     RunUntil([&] { return !buddy->mutex; }, 5.0f);
     const Vector3 after = buddy->transform().position();
     EXPECT_GT(Vector3::Distance(after, before), 3.0f);
-    EXPECT_GT(Vector3::Distance(after, container->transform().position()), 5.0f);
+    // On a field more than 5 away, scattered by at most 0.35 along x and z.
+    EXPECT_GT(Vector3::Distance(after, container->transform().position()),
+              Zem2_BuddyController::kMinFromPlayer - Zem2_BuddyController::kScatter * 1.415f);
     EXPECT_NEAR(after.y, 0.5f, 1e-4f);  // over a field, at hover height
 
     // A press on it released after leaving it does nothing.
