@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/MenuControl.h"
+#include "platform/GameActions.h"
 #include "progress/Game.h"
 #include "progress/Zem2_LevelSelectUI.h"
 
@@ -112,8 +113,10 @@ void Zem2LevelSelectInputController::LateUpdate() {
 
 void Zem2LevelSelectInputController::HandleKeys() {
     int page = targetPage_;
-    if (Input::GetKeyDown(KeyCode::Left) || Input::GetKeyDown(KeyCode::PageUp)) --page;
-    if (Input::GetKeyDown(KeyCode::Right) || Input::GetKeyDown(KeyCode::PageDown)) ++page;
+    if (GameActions::Repeat(GameAction::StepLeft) || GameActions::Repeat(GameAction::PagePrevious))
+        --page;
+    if (GameActions::Repeat(GameAction::StepRight) || GameActions::Repeat(GameAction::PageNext))
+        ++page;
     if (Input::GetKeyDown(KeyCode::Home)) page = 0;
     if (Input::GetKeyDown(KeyCode::End)) page = kPageCount - 1;
     const Vector2 wheel = Input::mouseScrollDelta();
