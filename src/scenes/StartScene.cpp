@@ -27,6 +27,8 @@
 #include "modes/HardcoreStage2Condition.h"
 #include "modes/PermadeathData.h"
 #include "modes/Utility.h"
+#include "progress/Game.h"
+#include "scenery/WorldDressing.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
 
@@ -397,7 +399,14 @@ void BuildStartScene() {
     GameObject* player = MakePlayer(&root->transform(), startPos, true);
     GameObject* rig = MakeCameraRig(level, startPos, nullptr);
     if (auto* framing = rig->GetComponent<CameraFraming>()) framing->interfaceInsets = StartInsets;
-    MakeLevelManagers(level);
+    MakeLevelManagers(level, false);
+    // Around the board, the world of the level last played (its light and fog with it).
+    DressingSettings dress;
+    dress.centre = {3, 0, 4};
+    dress.radius = 5;
+    dress.viewYaw = level.camera.yaw;
+    DressWorld(WorldForLevel(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "Start"),
+               &root->transform(), dress);
 
     auto* challengeArea = area->AddComponent<HardcoreModeStartScene>();
     challengeArea->player = player;
