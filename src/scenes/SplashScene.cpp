@@ -184,6 +184,7 @@ void BuildSplashScene() {
 
 void RegisterFrontEndScenes() {
     SetSceneBuilder(kSplashScene, BuildSplashScene);
+    SetSceneBuilder("SettingsScene", BuildSettingsScene);
 }
 
 }  // namespace zem::scenes
