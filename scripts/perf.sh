@@ -12,7 +12,7 @@
 #   LEVELS="1 2 .."  the levels to measure (default: every assets/levels/level_NN.txt)
 #   PEER_DIR=...     the peer folder (default: ../shared/peers/godot3 or ../../shared/...)
 #   OUT=docs/performance.md
-set -euo pipefail
+set -uo pipefail  # one failed launch is reported in its row, it does not end the sitting
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FRAMES=${FRAMES:-2000}
 RUNS=${RUNS:-3}

@@ -34,6 +34,7 @@ WorldBuilder::WorldBuilder(World world, Transform* root, const DressingSettings&
     right_ = Vector3::Cross(Vector3::up(), -toCamera_).normalized();
     R_ = std::max(2.0f, s.radius);
     U_ = std::max(2.5f, R_) / 4.0f;
+    H_ = std::min(1.0f, U_);
 }
 
 Vector3 WorldBuilder::Around(float angle, float distance, float y) const {
@@ -252,7 +253,7 @@ void WorldBuilder::Pillars(int count) {
         drip.rate = 9;
         drip.lifetime = {1.0f, 1.4f};
         drip.speed = {0.6f, 1.1f};
-        drip.size = {0.10f, 0.20f};
+        drip.size = {0.07f * U_, 0.14f * U_};
         drip.color = {0.85f, 0.95f, 1.0f, 0.9f};
         drip.color2 = {1, 1, 1, 0.9f};
         drip.box = {0.4f, 0.1f, 0.1f};
@@ -270,7 +271,7 @@ void WorldBuilder::Bridge() {
     // second after it lands it stays where it is and the builders' ramp is taken away.
     const Color stone{0.80f, 0.72f, 0.62f}, top{0.94f, 0.90f, 0.80f};
     const Vector3 mid = Around(dice_.Range(-35, 35), Ring(6, 7), kSurfaceY);
-    const float h = 2.2f, span = 1.5f * U_, r = 0.45f * U_;
+    const float h = 2.2f * H_, span = 1.5f * U_, r = 0.45f * U_;
     for (float side : {-1.0f, 1.0f}) {
         GameObject* p = Piece("BridgePillar", Pillar(r, h, stone, top), LitMaterial(),
                               mid + right_ * (side * span));

@@ -2,6 +2,7 @@
 // themselves (Worlds.cpp).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -87,7 +88,7 @@ class WorldBuilder {
     void Bridge();
 
     // A distance from the board's centre: past its edge by a..b scenery units.
-    float Ring(float a, float b) { return R_ + dice_.Range(a, b) * U_; }
+    float Ring(float a, float b) { return std::max(R_, 3.5f) + dice_.Range(a, b) * U_; }
 
     World world_;
     Transform* root_;
@@ -97,6 +98,9 @@ class WorldBuilder {
     float R_;
     // The scenery unit: props and distances grow with the board, as the camera backs off.
     float U_;
+    // Heights above the surface shrink with small boards too (the camera comes close), but
+    // never grow: the surface stays 3 units down.
+    float H_;
     Transform* surface_ = nullptr;
 };
 

@@ -191,9 +191,9 @@ void WorldBuilder::Dust() {
         if (s_.needsWater && near) continue;
         const float base = s_.needsWater ? kSurfaceY - 0.5f : kSurfaceY - 0.05f;
         const float dist = near ? Ring(4, 8) : Ring(s_.needsWater ? 7 : 4, 22);
-        const float height = near                 ? dice_.Range(0.5f, 0.9f)
-                             : dist < R_ + 7 * U_ ? dice_.Range(1.0f, 1.6f)
-                                                  : dice_.Range(1.4f, 2.6f);
+        const float height = H_ * (near                 ? dice_.Range(0.5f, 0.9f)
+                                   : dist < R_ + 7 * U_ ? dice_.Range(1.0f, 1.6f)
+                                                        : dice_.Range(1.4f, 2.6f));
         Piece("Dune",
               Dune(dice_.Range(7, 15) * U_, dice_.Range(5, 9) * U_,
                    height + (base < kSurfaceY - 0.1f ? 0.5f : 0.0f), {0.72f, 0.55f, 0.40f},
@@ -247,9 +247,9 @@ void WorldBuilder::Lava() {
         const float angle = -180 + 360.0f * (i + dice_.Next() * 0.7f) / 11;
         const bool near = NearSide(angle);
         const float dist = Ring(3, 14);
-        const float height = near                 ? dice_.Range(0.6f, 1.4f)
-                             : dist < R_ + 5 * U_ ? dice_.Range(1.5f, 2.8f)
-                                                  : dice_.Range(2.5f, 3.5f + 1.5f * U_);
+        const float height = H_ * (near                 ? dice_.Range(0.6f, 1.4f)
+                                   : dist < R_ + 5 * U_ ? dice_.Range(1.5f, 2.8f)
+                                                        : dice_.Range(2.5f, 3.5f + 1.5f * U_));
         Piece("Spire", Spire(dice_.Range(0.6f, 1.4f) * U_, height, 500 + i, basalt, glowTop),
               LitMaterial(), Around(angle, dist, kSurfaceY - 0.3f),
               Quaternion::Euler(0, dice_.Range(0, 360), 0));

@@ -2,7 +2,9 @@
 // through the real GL renderer offscreen (Mesa's software rasteriser on a machine without a GPU).
 // Without a GL context the benchmark skips with the reason.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -93,10 +95,22 @@ static void BM_WorldFrame(benchmark::State& state) {
                                [&] { scenes::BuildLevel(*level); });
     for (int i = 0; i < 150; ++i) Engine::Get().Step(1.0f / 60.0f);  // fly-in over, effects up
     glFinish();
+    // The process's processor time, the rasteriser's threads included: the frame's work, which
+    // other load on the machine changes much less than the wall-clock time.
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    const double cpu0 = cpuSeconds();
     for (auto _ : state) {
         Engine::Get().Step(1.0f / 60.0f);
         glFinish();
     }
+    state.counters["processMsPerFrame"] =
+        (cpuSeconds() - cpu0) * 1000.0 /
+        static_cast<double>(std::max<int64_t>(1, state.iterations()));
     const RenderStats& s = renderer->stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
