@@ -27,6 +27,7 @@
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
+#include "scenes/SideModeScenes.h"
 #include "scenes/StartScene.h"
 
 using namespace zem;
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     scenes::RegisterHubScene();
     scenes::RegisterClassicListScene();
     scenes::RegisterStartScene();
+    scenes::RegisterSideModeScenes();
     app::AddGameDumpSections();
 
     InputScript script;

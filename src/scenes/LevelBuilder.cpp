@@ -26,10 +26,9 @@ std::string LevelFilePath(int buildIndex) {
     return Paths::AssetsDir() + "/levels/" + name;
 }
 
-void BuildLevel(const LevelData& level) {
-    GameObject* root = GameObject::Create("Level");
+BuiltBoard BuildBoard(const LevelData& level, Transform* root) {
     GameObject* board = GameObject::Create("Board");
-    board->transform().SetParent(&root->transform(), false);
+    board->transform().SetParent(root, false);
     const Color fieldColor = FieldColorFor(level.colourCode);
     BuiltBoard built{&level, &board->transform(), fieldColor, {}};
 
@@ -62,6 +61,12 @@ void BuildLevel(const LevelData& level) {
         if (field) built.fields[{cell.x, cell.z}] = field;
     }
     for (const TileKind* kind : families) kind->link(built);
+    return built;
+}
+
+void BuildLevel(const LevelData& level) {
+    GameObject* root = GameObject::Create("Level");
+    BuiltBoard built = BuildBoard(level, &root->transform());
     const Cell& start = level.start();
     const Vector3 startPos{static_cast<float>(start.x), 1.0f, static_cast<float>(start.z)};
     GameObject* startPoint = GameObject::Create("StartPoint");
