@@ -101,8 +101,13 @@ bool LevelGeneratorControl::Generate() {
 }
 
 void LevelGeneratorControl::BuildBoard() {
-    auto place = [this](const Handle<GameObject>& t, int x, float y, int z) {
-        if (t) Instantiate(t.get(), {float(x), y, float(z)}, Quaternion::identity(), &transform());
+    // Under a "Board" of its own, as every level's fields are (tiles that take a field away
+    // tell a field from the tile it belongs to by that parent).
+    GameObject* holder = GameObject::Create("Board");
+    holder->transform().SetParent(&transform(), false);
+    Transform* parent = &holder->transform();
+    auto place = [parent](const Handle<GameObject>& t, int x, float y, int z) {
+        if (t) Instantiate(t.get(), {float(x), y, float(z)}, Quaternion::identity(), parent);
     };
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) switch (board[x][y]) {

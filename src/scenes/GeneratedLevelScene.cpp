@@ -140,8 +140,7 @@ void BuildGeneratedLevelScene() {
         kind->link(built);
     }
     Transform* goal = nullptr;
-    for (Transform* t : holder->transform().children())
-        if (t->gameObject()->GetComponent<NextLevelControl>()) goal = t;
+    if (auto* g = holder->GetComponentInChildren<NextLevelControl>()) goal = &g->transform();
     MakePlayer(&root->transform(), startPos, true);
     MakeCameraRig(level, startPos, goal);
     NumberThePlate(MakeLevelInterface(level));
