@@ -12,7 +12,7 @@
 #   LEVELS="1 2 .."  the levels to measure (default: every assets/levels/level_NN.txt)
 #   PEER_DIR=...     the peer folder (default: ../shared/peers/godot3 or ../../shared/...)
 #   OUT=docs/performance.md
-set -euo pipefail
+set -uo pipefail  # one failed launch is reported in its row, it does not end the sitting
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FRAMES=${FRAMES:-2000}
 RUNS=${RUNS:-3}
@@ -57,19 +57,20 @@ cpu_s() { awk -F': ' '/User time/{u=$2} /System time/{s=$2} END{printf "%.2f", u
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{if(a=="NA"||b=="NA"||b==0)print "NA"; else printf "%.2f", a/b}'; }
 ms() { awk -v u="$1" 'BEGIN{if(u=="NA")print "NA"; else printf "%.2f", u/1000}'; }
 
-godot() {  # godot CONFIG FRAMES LOG
-  local args="--path $work/project --audio-driver Dummy --fixed-fps 60"
+# The commands, as words for `one` (GNU time runs them, so no shell functions).
+godot() {  # godot CONFIG FRAMES
+  local args=(--path "$work/project" --audio-driver Dummy --fixed-fps 60)
   case "$1" in
-    gles2) BENCH_FRAMES=$2 LANG=en_US.UTF-8 godot3-runner $args --video-driver GLES2 ;;
-    gles3) BENCH_FRAMES=$2 LANG=en_US.UTF-8 godot3-runner $args --video-driver GLES3 ;;
-    server) BENCH_FRAMES=$2 LANG=en_US.UTF-8 env -u DISPLAY godot3-server $args ;;
+    gles2) echo env BENCH_FRAMES="$2" LANG=en_US.UTF-8 godot3-runner "${args[@]}" --video-driver GLES2 ;;
+    gles3) echo env BENCH_FRAMES="$2" LANG=en_US.UTF-8 godot3-runner "${args[@]}" --video-driver GLES3 ;;
+    server) echo env -u DISPLAY BENCH_FRAMES="$2" LANG=en_US.UTF-8 godot3-server "${args[@]}" ;;
   esac
 }
 zem_peer() {  # zem_peer CONFIG FRAMES
   case "$1" in
-    drawn) "$ZEM" --peer-workload --frames "$2" --no-vsync --quiet --data-dir "$data" ;;
-    headless) "$ZEM" --peer-workload --headless --frames "$2" --quiet --data-dir "$data" ;;
-    empty) "$ZEM" --scene empty --frames 60 --window 1280x720 --no-vsync --quiet --data-dir "$data" ;;
+    drawn) echo "$ZEM" --peer-workload --frames "$2" --no-vsync --quiet --data-dir "$data" ;;
+    headless) echo "$ZEM" --peer-workload --headless --frames "$2" --quiet --data-dir "$data" ;;
+    empty) echo "$ZEM" --scene empty --frames 60 --window 1280x720 --no-vsync --quiet --data-dir "$data" ;;
   esac
 }
 # one LABEL CMD...: a launch under GNU time; prints the log file
@@ -87,7 +88,7 @@ one() {
 first_draw_ms() {  # launch -> first frame drawn, from a log
   local s f
   s=$(kv "$1" launch_ms)
-  f=$(grep -o 'first_draw sys_msec=[0-9]*\|first_frame sys_msec=[0-9]*' "$1" | head -1 | cut -d= -f2)
+  f=$(grep -E 'first_draw|first_frame' "$1" | grep -o 'sys_msec=[0-9]*' | head -1 | cut -d= -f2)
   [ -n "$f" ] && echo $((f - s)) || echo NA
 }
 
@@ -98,21 +99,21 @@ declare -A upf cpu rss start
 # ---- the peer workload: Zem and Godot runs in turn
 for r in $(seq 1 "$RUNS"); do
   for c in gles2 gles3; do
-    l=$(one "godot-$c" godot "$c" "$FRAMES")
+    l=$(one "godot-$c" $(godot "$c" "$FRAMES"))
     upf[godot-$c]+="$(kv "$l" usec_per_frame) "
     rss[godot-$c]+="$(rss_mb "$l.time") "
     cpu[godot-$c]+="$(cpu_s "$l.time") "
   done
-  l=$(one godot-server godot server "$FRAMES")
+  l=$(one godot-server $(godot server "$FRAMES"))
   upf[godot-server]+="$(kv "$l" usec_per_frame) "
-  l=$(one zem-drawn zem_peer drawn "$FRAMES")
+  l=$(one zem-drawn $(zem_peer drawn "$FRAMES"))
   upf[zem-drawn]+="$(kv "$l" usec_per_frame) "
   rss[zem-drawn]+="$(rss_mb "$l.time") "
   cpu[zem-drawn]+="$(cpu_s "$l.time") "
-  [ -z "${counters:-}" ] && counters=$(grep -E 'BENCH (counts|player|turret)' "$l" | sed 's/^BENCH /  - /')
-  l=$(one zem-headless zem_peer headless "$FRAMES")
+  [ -n "${counters:-}" ] || counters=$(grep -E 'BENCH (counts|player|turret)' "$l" | sed 's/^BENCH /  - /' || true)
+  l=$(one zem-headless $(zem_peer headless "$FRAMES"))
   upf[zem-headless]+="$(kv "$l" usec_per_frame) "
-  l=$(one zem-empty zem_peer empty)
+  l=$(one zem-empty $(zem_peer empty))
   rss[zem-empty]+="$(rss_mb "$l.time") "
 done
 med() { tr ' ' '\n' <<<"${1:-}" | grep -v '^$' | grep -v NA | median; }
@@ -120,16 +121,16 @@ med() { tr ' ' '\n' <<<"${1:-}" | grep -v '^$' | grep -v NA | median; }
 # ---- start: launches that quit in frame 1
 for r in $(seq 1 "$COLD_RUNS"); do
   for c in gles2 gles3; do
-    l=$(one "cold-godot-$c" godot "$c" 0)
+    l=$(one "cold-godot-$c" $(godot "$c" 0))
     start[godot-$c]+="$(first_draw_ms "$l") "
   done
-  l=$(one cold-godot-server godot server 0)
+  l=$(one cold-godot-server $(godot server 0))
   s=$(kv "$l" launch_ms)
   f=$(grep -o 'first_process ticks_msec=[0-9]* sys_msec=[0-9]*' "$l" | grep -o 'sys_msec=[0-9]*' | cut -d= -f2)
   start[godot-server]+="$([ -n "$f" ] && echo $((f - s)) || echo NA) "
-  l=$(one cold-zem zem_peer drawn 0)
+  l=$(one cold-zem $(zem_peer drawn 0))
   start[zem-peer]+="$(first_draw_ms "$l") "
-  l=$(one cold-zem-headless zem_peer headless 0)
+  l=$(one cold-zem-headless $(zem_peer headless 0))
   s=$(kv "$l" launch_ms)
   f=$(grep -o 'first_process sys_msec=[0-9]*' "$l" | cut -d= -f2)
   start[zem-headless]+="$([ -n "$f" ] && echo $((f - s)) || echo NA) "

@@ -10,5 +10,9 @@ build="${ZEM_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"${ZEM_JOBS:-$(nproc)}" --timeout 600
-if [ "${ZEM_SANITIZE:-1}" != 0 ]; then ZEM_BUILD_DIR="$build" "$root/scripts/sanitize.sh"; fi
+if [ "${ZEM_SANITIZE:-1}" != 0 ]; then
+  ZEM_BUILD_DIR="$build" "$root/scripts/sanitize.sh"
+  # The fuzz targets are built in the sanitizer build already.
+  export ZEM_FUZZ_BUILD_DIR="${ZEM_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+fi
 if [ -x "$root/scripts/fuzz.sh" ]; then "$root/scripts/fuzz.sh"; fi

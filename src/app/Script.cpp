@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Utf8.h"
+#include "engine/input/Gamepad.h"
 #include "engine/io/Files.h"
 
 namespace zem::app {
@@ -143,6 +144,59 @@ bool ParseScript(const std::string& text, const std::string& file, const ScriptH
                 if (w[1] == n.name) k = n.key;
             if (k == KeyCode::None) return fail(kUsage);
             out.Key(k).WaitFrames(1);
+        } else if (cmd == "pad") {
+            // A controller's button: pressed, released in the next frame. The stick's pushes
+            // ("stick-up" …) hold the stick over for 0.1 s.
+            struct NamedButton {
+                const char* name;
+                GamepadButton button;
+            };
+            static const NamedButton kPad[] = {
+                {"a", GamepadButton::A},
+                {"b", GamepadButton::B},
+                {"x", GamepadButton::X},
+                {"y", GamepadButton::Y},
+                {"start", GamepadButton::Start},
+                {"select", GamepadButton::Back},
+                {"lb", GamepadButton::LeftShoulder},
+                {"rb", GamepadButton::RightShoulder},
+                {"up", GamepadButton::DPadUp},
+                {"down", GamepadButton::DPadDown},
+                {"left", GamepadButton::DPadLeft},
+                {"right", GamepadButton::DPadRight},
+            };
+            const char* kUsage =
+                "pad takes a, b, x, y, start, select, lb, rb, up, down, left, right, stick-up, "
+                "stick-down, stick-left or stick-right";
+            if (!args(1)) return fail(kUsage);
+            constexpr int kScriptPad = 0;
+            const std::string& name = w[1];
+            if (name.starts_with("stick-")) {
+                const std::string d = name.substr(6);
+                float x = d == "left" ? -1.0f : d == "right" ? 1.0f : 0.0f;
+                float y = d == "down" ? -1.0f : d == "up" ? 1.0f : 0.0f;
+                if (x == 0 && y == 0) return fail(kUsage);
+                out.Call([x, y] {
+                    Gamepad::FeedAxis(kScriptPad, GamepadAxis::LeftX, x);
+                    Gamepad::FeedAxis(kScriptPad, GamepadAxis::LeftY, y);
+                });
+                out.Wait(0.1f);
+                out.Call([] {
+                    Gamepad::FeedAxis(kScriptPad, GamepadAxis::LeftX, 0);
+                    Gamepad::FeedAxis(kScriptPad, GamepadAxis::LeftY, 0);
+                });
+                out.WaitFrames(1);
+                continue;
+            }
+            const NamedButton* found = nullptr;
+            for (const NamedButton& b : kPad)
+                if (name == b.name) found = &b;
+            if (!found) return fail(kUsage);
+            const GamepadButton button = found->button;
+            out.Call([button] { Gamepad::FeedButton(kScriptPad, button, true); });
+            out.WaitFrames(1);
+            out.Call([button] { Gamepad::FeedButton(kScriptPad, button, false); });
+            out.WaitFrames(1);
         } else if (cmd == "scroll") {
             // Mouse wheel notches: positive away from the user (up), negative towards.
             if (!args(1) || !ToFloat(w[1], a)) return fail("scroll takes NOTCHES");

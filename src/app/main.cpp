@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrontEndDump.h"
 #include "app/GameDump.h"
 #include "app/Loops.h"
 #include "app/Options.h"
@@ -18,12 +19,15 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "platform/Accessibility.h"
+#include "platform/GameActions.h"
 #include "platform/GameService.h"
 #include "platform/Links.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/SaveTool.h"
 #include "scenes/BuildList.h"
 #include "scenes/EngineShowcase.h"
+#include "scenes/FrontEndScenes.h"
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
@@ -34,8 +38,8 @@ using namespace zem;
 
 namespace {
 
-// Until the splash screen exists the game starts on the world map.
-constexpr const char* kDefaultStartScene = "Zem2_LevelSelect";
+// The game starts on its splash screen, which goes on to the world map.
+constexpr const char* kDefaultStartScene = scenes::kSplashScene;
 
 // A scene argument is a build index, a scene name, or a level file.
 bool StartScene(const std::string& scene) {
@@ -123,6 +127,9 @@ int main(int argc, char** argv) {
     // Headless runs never open a sound device; the null back end records what sounds.
     AudioEngine::Init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::OpenAL);
     Input::Install();
+    GameActions::Install();
+    // The players' text size and the other options, from the preferences.
+    Accessibility::Load();
     // Only the real program opens pages in the browser; scripted and headless runs log them.
     Links::SetOpeningEnabled(!o.headless && o.script.empty());
     scenes::InstallBuildList();
@@ -132,7 +139,9 @@ int main(int argc, char** argv) {
     scenes::RegisterClassicListScene();
     scenes::RegisterStartScene();
     scenes::RegisterSideModeScenes();
+    scenes::RegisterFrontEndScenes();
     app::AddGameDumpSections();
+    app::AddFrontEndDumpSection();
 
     InputScript script;
     if (!o.script.empty()) {

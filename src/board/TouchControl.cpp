@@ -20,6 +20,7 @@
 #include "frontend/ShareCubeControl.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameActions.h"
 
 namespace zem {
 
@@ -175,14 +176,23 @@ void TouchControl::Update() {
 }
 
 void TouchControl::HandleKeys() {
+    // Keys (as bound) and the controller's d-pad and stick, one step per push; held, they step
+    // again whenever the last step has ended.
+    static constexpr GameAction kDirections[] = {GameAction::StepUp, GameAction::StepRight,
+                                                 GameAction::StepDown, GameAction::StepLeft};
+    static constexpr KeyCode kDefaultKeys[] = {KeyCode::Up, KeyCode::Right, KeyCode::Down,
+                                               KeyCode::Left};
+    if (heldDirection_ >= 0 && !GameActions::Held(static_cast<GameAction>(heldDirection_)))
+        heldDirection_ = -1;
     if (!touchEnabled || blocked || !container()) return;
-    static constexpr KeyCode kKeys[] = {KeyCode::Up,   KeyCode::W, KeyCode::Right, KeyCode::D,
-                                        KeyCode::Down, KeyCode::S, KeyCode::Left,  KeyCode::A};
-    for (KeyCode k : kKeys) {
-        if (!Input::GetKeyDown(k)) continue;
+    for (size_t i = 0; i < 4; ++i) {
+        const GameAction a = kDirections[i];
+        const bool pressed = GameActions::Down(a);
+        if (!pressed && !(heldDirection_ == static_cast<int>(a) && GameActions::Held(a))) continue;
         Vector2 step;
         float facing = 0;
-        if (!StepForKey(static_cast<int>(k), step, facing)) continue;
+        if (!StepForKey(static_cast<int>(kDefaultKeys[i]), step, facing)) continue;
+        heldDirection_ = static_cast<int>(a);
         if (animationController) animationController->InterruptIdle();
         lastInputTimestamp = Time::time;
         lastPosition = container()->position();

@@ -97,6 +97,9 @@ class TouchControl : public Component {
     void RunTrampolinJump(Vector3 target);
     void ScheduleDeactivate(GameObject* field);
     void HandleKeys();
+    // The direction (a GameAction) whose key or stick push is being held since its press in
+    // this scene; it steps again whenever the last step has ended, as a held swipe does.
+    int heldDirection_ = -1;
     Coroutine IntroSequence();
     Coroutine IntroEnd();
     Coroutine DeactivateLater(Handle<GameObject> field);

@@ -23,6 +23,7 @@
 #include "localization/LocalizationStrings.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameActions.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "scenery/ObjectPool.h"
@@ -99,17 +100,16 @@ void MenuControl::Start() {
 void MenuControl::Update() {
     if (!_player) return;
     if (FinishedPanelOpen()) {
-        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+        if (GameActions::Down(GameAction::Confirm)) {
             if (PlayBtn && PlayBtn->interactable) LoadNextLevel();
             return;
         }
     }
-    if ((Input::GetKeyDown(KeyCode::Backspace) || Input::GetKeyDown(KeyCode::Z)) && UndoOffered())
-        Undo();
-    if (Input::GetKeyDown(KeyCode::R) && ReloadBtn &&
+    if (GameActions::Down(GameAction::Undo) && UndoOffered()) Undo();
+    if (GameActions::Down(GameAction::Restart) && ReloadBtn &&
         ReloadBtn->gameObject()->activeInHierarchy() && ReloadBtn->interactable)
         levelRestart();
-    if (Input::GetKeyDown(KeyCode::Escape)) {
+    if (GameActions::Down(GameAction::Back)) {
         if (Challenge()) {
             if (BackBtn && BackBtn->gameObject()->activeInHierarchy()) BackToStart();
         } else {

@@ -5,6 +5,7 @@
 #include "board/TouchControl.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Gamepad.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -147,7 +148,8 @@ void TutorialHandMotion::Update() {
 
 void TutorialHideOnTouch::Update() {
     if (!anim || !group || group->alpha < 1.0f) return;
-    if (Input::GetMouseButtonDown(0) || Input::anyKeyDown()) anim->SetTrigger("Hide");
+    if (Input::GetMouseButtonDown(0) || Input::anyKeyDown() || Gamepad::anyButtonDown())
+        anim->SetTrigger("Hide");
 }
 
 // ---------------------------------------------------------------- TutorialStepWatch

@@ -17,6 +17,7 @@
 #include "modes/GameModeManager.h"
 #include "modes/HardcoreModeStartScene.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameActions.h"
 #include "progress/Game.h"
 
 namespace zem {
@@ -66,11 +67,11 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) {
+    if (GameActions::Down(GameAction::Back)) {
         // Back leaves for the world map, in the normal game.
         GameModeManager::Get()->SetCurrentMode(Mode::DEFAULT);
         LoadScene(backScene);
-    } else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+    } else if (GameActions::Down(GameAction::Confirm)) {
         StartGame();
     }
 }

@@ -51,10 +51,10 @@ ScreenNotice* Create() {
     textGo->transform().SetParent(&panel->transform(), false);
     RectTransform& tr = RectTransform::Of(textGo);
     tr.Stretch();
-    tr.SetOffsetMin({40, 20});
-    tr.SetOffsetMax({-40, -20});
+    tr.SetOffsetMin({48, ScreenNotice::kMargin});
+    tr.SetOffsetMax({-48, -ScreenNotice::kMargin});
     auto* text = textGo->AddComponent<Text>();
-    text->fontSize = 42;
+    text->fontSize = 40;
     text->color = kInk;
     text->alignment = TextAnchor::MiddleCenter;
     text->raycastTarget = false;
@@ -62,6 +62,7 @@ ScreenNotice* Create() {
     auto* notice = root->AddComponent<ScreenNotice>();
     notice->group = group;
     notice->label = text;
+    notice->panel = &pr;
     DontDestroyOnLoad(root);
     return notice;
 }
@@ -99,7 +100,13 @@ void ScreenNotice::Update() {
     if (queue_.empty()) return;
     if (shownFor_ < 0) {
         shownFor_ = 0;
-        if (label) label->text = queue_.front().text;
+        if (label) {
+            label->text = queue_.front().text;
+            // The panel takes the lines the text needs (between two and six of them).
+            if (panel)
+                panel->sizeDelta.y =
+                    std::clamp(label->preferredHeight() + 2 * kMargin, 150.0f, 420.0f);
+        }
     } else {
         // Real time: a paused game (time scale 0) still lets the notice go.
         shownFor_ += Time::unscaledDeltaTime;

@@ -12,6 +12,7 @@
 namespace zem {
 
 class CanvasGroup;
+class RectTransform;
 class Text;
 
 class ScreenNotice : public Component {
@@ -19,6 +20,7 @@ class ScreenNotice : public Component {
   public:
     static constexpr float kFadeIn = 0.25f, kFadeOut = 0.4f;  // real seconds
     static constexpr float kDefaultSeconds = 5.0f;
+    static constexpr float kMargin = 30.0f;  // around the text, canvas units
 
     // Queues `text` (localized if the text table knows it); the same text already showing or
     // waiting is not queued twice. Creates the notice on first use.
@@ -31,6 +33,7 @@ class ScreenNotice : public Component {
 
     Handle<CanvasGroup> group;
     Handle<Text> label;
+    Handle<RectTransform> panel;  // grows with the text
 
     void Update() override;
 

@@ -276,6 +276,8 @@ constexpr Entry kLessons[] = {
 };
 // clang-format on
 
+#include "localization/FrontEndTexts.inc"
+
 std::string Pick(const Entry& e, SystemLanguage l) {
     const char* text = nullptr;
     switch (l) {
@@ -438,7 +440,27 @@ std::string LocalizationStrings::LocalizeString(std::string_view str) {
         if (str == k.entry->key) return k.fn(l);
     for (const Entry& e : kLessons)
         if (str == e.key) return Pick(e, l);
+    for (const Entry& e : kFrontEndTexts)
+        if (str == e.key) return Pick(e, l);
     return std::string(str);
+}
+
+std::string LocalizationStrings::OwnName(SystemLanguage l) {
+    switch (l) {
+        case SystemLanguage::German:
+            return "Deutsch";
+        case SystemLanguage::Norwegian:
+            return "Norsk";
+        case SystemLanguage::ChineseSimplified:
+            return "简体中文";
+        case SystemLanguage::ChineseTraditional:
+            return "繁體中文";
+        case SystemLanguage::French:
+            return "Français";
+        default:
+            // Every other language reads the table in English.
+            return "English";
+    }
 }
 
 void LocalizationStrings::SwitchLanguage() {

@@ -31,6 +31,9 @@ class LocalizationStrings {
     static std::string LocalizeString(std::string_view str);
     // The next language of availableLanguages becomes active.
     static void SwitchLanguage();
+    // A language's name in its own script ("Deutsch", "简体中文"); languages the table does not
+    // speak read "English", as their texts do.
+    static std::string OwnName(SystemLanguage l);
 
     // ---- one function per entry
     static std::string Start(SystemLanguage l);

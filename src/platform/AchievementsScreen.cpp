@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "platform/GameActions.h"
 #include "platform/ServiceStyle.h"
 #include "platform/ServiceTexts.h"
 
@@ -403,15 +404,15 @@ void AchievementsScreen::HandleInput() {
         s->Scroll(wheel > 0 ? -static_cast<int>(std::ceil(wheel))
                             : static_cast<int>(std::ceil(-wheel)));
 
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Backspace)) {
+    if (GameActions::Down(GameAction::Back) || Input::GetKeyDown(KeyCode::Backspace)) {
         s->Close();
-    } else if (Input::GetKeyDown(KeyCode::Up) || Input::GetKeyDown(KeyCode::W)) {
+    } else if (GameActions::Repeat(GameAction::StepUp)) {
         s->Select(s->selected_ >= n ? n - 1 : s->selected_ - 1);
-    } else if (Input::GetKeyDown(KeyCode::Down) || Input::GetKeyDown(KeyCode::S)) {
+    } else if (GameActions::Repeat(GameAction::StepDown)) {
         s->Select(std::min(s->selected_ + 1, n - 1));
-    } else if (Input::GetKeyDown(KeyCode::PageUp)) {
+    } else if (GameActions::Repeat(GameAction::PagePrevious)) {
         s->Select(std::max(0, std::min(s->selected_, n - 1) - s->visible_));
-    } else if (Input::GetKeyDown(KeyCode::PageDown)) {
+    } else if (GameActions::Repeat(GameAction::PageNext)) {
         s->Select(std::min(n - 1, s->selected_ + s->visible_));
     } else if (Input::GetKeyDown(KeyCode::Home)) {
         s->Select(0);
@@ -419,7 +420,7 @@ void AchievementsScreen::HandleInput() {
         s->Select(n - 1);
     } else if (Input::GetKeyDown(KeyCode::Tab)) {
         s->Select(s->selected_ >= n ? s->first_ : n);
-    } else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+    } else if (GameActions::Down(GameAction::Confirm)) {
         if (s->selected_ >= n) s->Close();
     }
     // Modal: nothing under the screen sees this frame's input.

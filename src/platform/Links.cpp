@@ -1,10 +1,6 @@
 #include "platform/Links.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <thread>
+#include <SDL.h>
 
 #include "engine/core/Log.h"
 
@@ -14,8 +10,12 @@
 #ifndef ZEM_DEVELOPER_URL
 #define ZEM_DEVELOPER_URL "https://play.google.com/store/apps/developer?id=Zem"
 #endif
-
-extern char** environ;
+#ifndef ZEM_TWITTER_URL
+#define ZEM_TWITTER_URL "https://twitter.com/zemthegame"
+#endif
+#ifndef ZEM_FACEBOOK_URL
+#define ZEM_FACEBOOK_URL "https://www.facebook.com/zemthegame"
+#endif
 
 namespace zem {
 namespace {
@@ -23,7 +23,17 @@ bool g_open = false;
 }
 
 std::string Links::Address(Page page) {
-    return page == Page::StorePage ? ZEM_STORE_URL : ZEM_DEVELOPER_URL;
+    switch (page) {
+        case Page::StorePage:
+            return ZEM_STORE_URL;
+        case Page::DeveloperPage:
+            return ZEM_DEVELOPER_URL;
+        case Page::TwitterPage:
+            return ZEM_TWITTER_URL;
+        case Page::FacebookPage:
+            return ZEM_FACEBOOK_URL;
+    }
+    return ZEM_STORE_URL;
 }
 
 void Links::SetOpeningEnabled(bool on) {
@@ -39,18 +49,9 @@ void Links::Open(Page page) {
         Log::Write("Open link: " + url);
         return;
     }
-    // The address goes to the handler as one argument, never through a shell.
-    pid_t pid = 0;
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Log::Write("Could not open link: " + url);
-        return;
-    }
-    // xdg-open hands over to the browser and exits; reap it without blocking the frame.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
+    // The system's handler gets the address as it is (SDL hands it to xdg-open as one
+    // argument, never through a shell).
+    if (SDL_OpenURL(url.c_str()) != 0) Log::Write("Could not open link: " + url);
 }
 
 }  // namespace zem

@@ -9,7 +9,9 @@ namespace zem {
 
 class Links {
   public:
-    enum class Page { StorePage, DeveloperPage };
+    // StorePage: the game's own store page (where it is rated); DeveloperPage: the developer's
+    // other games; TwitterPage, FacebookPage: the developer's social pages.
+    enum class Page { StorePage, DeveloperPage, TwitterPage, FacebookPage };
 
     static std::string Address(Page page);
     // Opens the page (or logs "Open link: <address>" while opening is off).

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "flow/StarConditionControl.h"
 #include "modes/Utility.h"
+#include "platform/GameActions.h"
 #include "progress/Game.h"
 
 namespace zem {
@@ -313,8 +314,10 @@ bool LevelSelectInputController::TurnPage(int direction) {
 }
 
 void LevelSelectInputController::HandleKeys() {
-    if (Input::GetKeyDown(KeyCode::Right) || Input::GetKeyDown(KeyCode::PageDown)) TurnPage(1);
-    if (Input::GetKeyDown(KeyCode::Left) || Input::GetKeyDown(KeyCode::PageUp)) TurnPage(-1);
+    if (GameActions::Repeat(GameAction::StepRight) || GameActions::Repeat(GameAction::PageNext))
+        TurnPage(1);
+    if (GameActions::Repeat(GameAction::StepLeft) || GameActions::Repeat(GameAction::PagePrevious))
+        TurnPage(-1);
     const Vector2 wheel = Input::mouseScrollDelta();
     if (wheel.y < 0 || wheel.x > 0) TurnPage(1);
     if (wheel.y > 0 || wheel.x < 0) TurnPage(-1);
@@ -422,7 +425,7 @@ void LevelSelectMenu::Start() {
 
 void LevelSelectMenu::Update() {
     if (leaving_) return;
-    if (Input::GetKeyDown(KeyCode::Escape)) BackToStart();
+    if (GameActions::Down(GameAction::Back)) BackToStart();
 }
 
 Coroutine LevelSelectMenu::Fade(Handle<Image> img, float from, float to, float duration,

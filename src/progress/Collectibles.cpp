@@ -30,7 +30,9 @@ bool IsPlayer(const Collider* c) {
 
 void Zem2_BuddyController::Awake() {
     id = BuildIndex();
-    if (Game::Get()->GetIntegerForKey(Game::Key(Game::BUDDY_FOUND_, id)) == 1)
+    // A level file played without a number has no buddy key: its buddy is always there.
+    if (Game::IsLevelNumber(id) &&
+        Game::Get()->GetIntegerForKey(Game::Key(Game::BUDDY_FOUND_, id)) == 1)
         gameObject()->SetActive(false);
 }
 
@@ -118,16 +120,18 @@ void Zem2_BuddyController::Catch() {
     }
     const Vector3 at = transform().position();
     gameObject()->SetActive(false);
-
-    Game* g = Game::Get();
-    const std::string key = Game::Key(Game::BUDDY_FOUND_, id);
-    g->SetIntegerForKey(key, 1);
-    Game::PushToCloud(key, 1);
-    const int count = g->GetIntegerForKey(Game::BUDDY_FOUND_COUNT, 0) + 1;
-    g->SetIntegerForKey(Game::BUDDY_FOUND_COUNT, count);
-    Game::PushToCloud(Game::BUDDY_FOUND_COUNT, count);
-    g->flush();
-    if (GameCenterServices::instance) GameCenterServices::instance->PostBuddyAchievement(count);
+    // Caught; a level file played without a number keeps nothing of it in the record.
+    if (Game::IsLevelNumber(id)) {
+        Game* g = Game::Get();
+        const std::string key = Game::Key(Game::BUDDY_FOUND_, id);
+        g->SetIntegerForKey(key, 1);
+        Game::PushToCloud(key, 1);
+        const int count = g->GetIntegerForKey(Game::BUDDY_FOUND_COUNT, 0) + 1;
+        g->SetIntegerForKey(Game::BUDDY_FOUND_COUNT, count);
+        Game::PushToCloud(Game::BUDDY_FOUND_COUNT, count);
+        g->flush();
+        if (GameCenterServices::instance) GameCenterServices::instance->PostBuddyAchievement(count);
+    }
     if (catchEffect) {
         GameObject* fx = Instantiate(catchEffect.get(), at, Quaternion::identity());
         if (auto* ps = fx->GetComponent<ParticleSystem>()) ps->Play();

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/GameActions.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
 #include "progress/Zem2LevelSelectEntry.h"
@@ -243,9 +244,9 @@ void Zem2HubFocus::Activate() {
 void Zem2HubFocus::LateUpdate() {
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     if (Input::GetKeyDown(KeyCode::Tab)) Move(shift ? -1 : 1);
-    if (Input::GetKeyDown(KeyCode::Down)) Move(1);
-    if (Input::GetKeyDown(KeyCode::Up)) Move(-1);
-    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) Activate();
+    if (GameActions::Repeat(GameAction::StepDown)) Move(1);
+    if (GameActions::Repeat(GameAction::StepUp)) Move(-1);
+    if (GameActions::Down(GameAction::Confirm)) Activate();
     // What had the focus may have gone (a closed panel, a page turned away).
     if (has_) {
         bool still = false;

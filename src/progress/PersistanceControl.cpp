@@ -105,16 +105,14 @@ std::unique_ptr<Game> PersistanceControl::Load() {
         State().brokenPath = movedTo;
         Log::Write("Save file " + FileName(path) + " could not be read (" + error + "); kept as " +
                    FileName(movedTo) + "; starting with a new record");
-        ScreenNotice::Show("Your save was damaged and is kept as " + FileName(movedTo) +
-                           ". Starting with new progress.");
+        ScreenNotice::Show("Your save was damaged. It is kept aside, and play starts afresh.");
     } else {
         State().protectedPath = path;
         Log::Write("Save file " + FileName(path) + " could not be read (" + error +
                    ") nor moved aside (" + moveError +
                    "); it is left untouched and progress is not saved this session");
         ScreenNotice::Show(
-            "Your save is damaged and cannot be kept aside. Playing on without "
-            "saving.");
+            "Your save is damaged and could not be kept aside. Playing on without saving.");
     }
     return Game::FirstRun();
 }

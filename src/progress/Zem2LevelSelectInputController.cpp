@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "audio/MusicManagerControl.h"
+#include "board/CameraControl.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/MenuControl.h"
+#include "platform/GameActions.h"
 #include "progress/Game.h"
 #include "progress/Zem2_LevelSelectUI.h"
 
@@ -112,8 +114,10 @@ void Zem2LevelSelectInputController::LateUpdate() {
 
 void Zem2LevelSelectInputController::HandleKeys() {
     int page = targetPage_;
-    if (Input::GetKeyDown(KeyCode::Left) || Input::GetKeyDown(KeyCode::PageUp)) --page;
-    if (Input::GetKeyDown(KeyCode::Right) || Input::GetKeyDown(KeyCode::PageDown)) ++page;
+    if (GameActions::Repeat(GameAction::StepLeft) || GameActions::Repeat(GameAction::PagePrevious))
+        --page;
+    if (GameActions::Repeat(GameAction::StepRight) || GameActions::Repeat(GameAction::PageNext))
+        ++page;
     if (Input::GetKeyDown(KeyCode::Home)) page = 0;
     if (Input::GetKeyDown(KeyCode::End)) page = kPageCount - 1;
     const Vector2 wheel = Input::mouseScrollDelta();
@@ -139,7 +143,8 @@ void Zem2LevelSelectInputController::StartPageAnimation(Vector3 target, int page
 Coroutine Zem2LevelSelectInputController::PageAnimation(Vector3 target, int page) {
     if (MenuControl::instance) MenuControl::instance->PlayWoosh();
     isAnimating = true;
-    const float duration = horizontalDuration > 0 ? horizontalDuration : 0.0001f;
+    const float duration = CameraControl::FlightTime(horizontalDuration > 0 ? horizontalDuration
+                                                                            : 0.0001f);
     if (!camHolder) co_return;
     const Vector3 from = camHolder->position();
     float t = 0;

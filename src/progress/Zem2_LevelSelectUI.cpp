@@ -10,6 +10,7 @@
 #include "frontend/SettingsPanels.h"
 #include "modes/HardcoreModeStartScene.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameActions.h"
 #include "platform/Links.h"
 #include "progress/Game.h"
 #include "progress/Zem2LevelSelectEntry.h"
@@ -82,7 +83,7 @@ void Zem2_LevelSelectUI::RefreshFromRecord() {
 }
 
 void Zem2_LevelSelectUI::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) BackKey();
+    if (GameActions::Down(GameAction::Back)) BackKey();
     // Panels that have gone out of sight leave the interface until they are shown again, so
     // the map's frames do not lay out hidden menus.
     for (Animator* a : {_settingsAnim.get(), _cloudSettingsAnim.get(),

@@ -17,6 +17,7 @@
 #include "scenes/LevelHint.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
+#include "scenery/WorldDressing.h"
 
 namespace zem::scenes {
 
@@ -24,6 +25,41 @@ std::string LevelFilePath(int buildIndex) {
     char name[32];
     std::snprintf(name, sizeof name, "level_%02d.txt", buildIndex);
     return Paths::AssetsDir() + "/levels/" + name;
+}
+
+namespace {
+bool g_dressing = true;
+
+// The world around the board, made before the board so that the tiles that need a surface
+// below it find the world's own.
+void DressLevel(const LevelData& level, Transform* root) {
+    if (level.cells.empty()) return;
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    bool needsWater = false;
+    for (const Cell& c : level.cells) {
+        minX = std::min(minX, static_cast<float>(c.x));
+        maxX = std::max(maxX, static_cast<float>(c.x));
+        minZ = std::min(minZ, static_cast<float>(c.z));
+        maxZ = std::max(maxZ, static_cast<float>(c.z));
+        if (c.kind == CellKind::Tile)
+            if (const TileKind* kind = FindTileKind(c.token); kind && kind->needsWater)
+                needsWater = true;
+    }
+    DressingSettings s;
+    s.centre = {(minX + maxX) * 0.5f, 0, (minZ + maxZ) * 0.5f};
+    s.radius = std::max(maxX - minX, maxZ - minZ) * 0.5f + 1.0f;
+    s.viewYaw = level.camera.yaw;
+    s.surfaceCollider = true;
+    s.needsWater = needsWater;
+    // The level's number, or the build index it is played as (files played by path).
+    const int index = level.buildIndex.value_or(Engine::Get().activeScene().buildIndex);
+    s.seed = static_cast<uint32_t>(std::max(0, index) + 1);
+    DressWorld(WorldForLevel(index, level.colourCode), root, s);
+}
+}  // namespace
+
+void SetLevelDressing(bool on) {
+    g_dressing = on;
 }
 
 BuiltBoard BuildBoard(const LevelData& level, Transform* root) {
@@ -66,6 +102,7 @@ BuiltBoard BuildBoard(const LevelData& level, Transform* root) {
 
 void BuildLevel(const LevelData& level) {
     GameObject* root = GameObject::Create("Level");
+    if (g_dressing) DressLevel(level, &root->transform());
     BuiltBoard built = BuildBoard(level, &root->transform());
     const Cell& start = level.start();
     const Vector3 startPos{static_cast<float>(start.x), 1.0f, static_cast<float>(start.z)};
@@ -80,7 +117,7 @@ void BuildLevel(const LevelData& level) {
         level, startPos, finalIt != built.fields.end() ? &finalIt->second->transform() : nullptr);
     MakeCameraTriggers(level, built.fields, rig);
     GameObject* gui = MakeLevelInterface(level);
-    MakeLevelManagers(level);
+    MakeLevelManagers(level, !g_dressing);
     // No hints in a challenge run: it is cleared on one's own or not at all.
     if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
         MakeLevelHint(level, gui);

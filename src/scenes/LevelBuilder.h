@@ -11,8 +11,11 @@ namespace zem::scenes {
 // The level's fields and tiles under a new "Board" object of `root`, wired together.
 BuiltBoard BuildBoard(const LevelData& level, Transform* root);
 
-// Builds the level into the active scene (call inside a scene build or an Engine::Batch).
+// Builds the level into the active scene (call inside a scene build or an Engine::Batch), in
+// its world's dressing.
 void BuildLevel(const LevelData& level);
+// Whether levels are built in their world's dressing (on; benchmarks measure the plain board).
+void SetLevelDressing(bool on);
 
 // The level files of the build list: assets/levels/level_NN.txt for NN = 1..80.
 std::string LevelFilePath(int buildIndex);

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "flow/MenuControl.h"
 #include "level/LevelSolver.h"
+#include "platform/GameActions.h"
 #include "scenes/LevelPrefabs.h"
 
 namespace zem::scenes {
@@ -139,7 +140,7 @@ void LevelHint::Update() {
         startZ_ = static_cast<int>(std::lround(p.z));
         started_ = true;
     }
-    if (Input::GetKeyDown(KeyCode::H)) {
+    if (GameActions::Down(GameAction::Hint)) {
         Offer();
         Request();
     }

@@ -42,9 +42,10 @@ CameraFraming::Insets LevelInterfaceInsets(int width, int height);
 // start fields opened by keys (LevelExtras.cpp).
 void MakeLevelExtras(const LevelData& level, GameObject* player);
 
-// Step history, snapshot undo, effect pool, post-processing pulse, star limits, light, and the
-// survivors (sound manager, level-condition manager) when none exists yet.
-void MakeLevelManagers(const LevelData& level);
+// Step history, snapshot undo, effect pool, post-processing pulse, star limits, and the
+// survivors (sound manager, level-condition manager) when none exists yet; with `plainLight`
+// also a plain sun and fog (a level without its world's dressing, which brings its own).
+void MakeLevelManagers(const LevelData& level, bool plainLight = true);
 
 // The objects that live from the first scene to the end of the run, made when missing: the
 // level-condition manager, the sound manager, the game service and the cloud receiver.

@@ -39,9 +39,23 @@ GameObject* BurstTemplate(const char* tag, Color color, int count, float speed) 
     ps->simulationSpace = ParticleSimulationSpace::World;
     return t;
 }
+// A plain sun and fog in the level's colour, for a board without its world's dressing.
+void MakePlainLight(const LevelData& level) {
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().SetRotation(Quaternion::Euler(52, -35, 0));
+    auto* light = sun->AddComponent<Light>();
+    light->color = {1.0f, 0.97f, 0.92f};
+    light->intensity = 1.05f;
+    light->shadows = LightShadows::Soft;
+    Color bg = Utility::GetColorForStage(level.colourCode);
+    RenderSettings::ambientLight = Color::Lerp({0.55f, 0.57f, 0.62f}, bg, 0.35f);
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = bg;
+    RenderSettings::fogDensity = 0.008f;
+}
 }  // namespace
 
-void MakeLevelManagers(const LevelData& level) {
+void MakeLevelManagers(const LevelData& level, bool plainLight) {
     GameObject* managers = GameObject::Create("LevelManagers");
     auto* actions = managers->AddComponent<ActionManager>();
     auto* undoSfx = managers->AddComponent<AudioSource>();
@@ -63,17 +77,7 @@ void MakeLevelManagers(const LevelData& level) {
     if (GameObject* cam = GameObject::FindWithTag("MainCamera"))
         pp->volume = cam->GetComponent<PostProcessVolume>();
 
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetRotation(Quaternion::Euler(52, -35, 0));
-    auto* light = sun->AddComponent<Light>();
-    light->color = {1.0f, 0.97f, 0.92f};
-    light->intensity = 1.05f;
-    light->shadows = LightShadows::Soft;
-    Color bg = Utility::GetColorForStage(level.colourCode);
-    RenderSettings::ambientLight = Color::Lerp({0.55f, 0.57f, 0.62f}, bg, 0.35f);
-    RenderSettings::fog = true;
-    RenderSettings::fogColor = bg;
-    RenderSettings::fogDensity = 0.008f;
+    if (plainLight) MakePlainLight(level);
 
     MakeSurvivors();
 }

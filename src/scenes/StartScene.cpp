@@ -27,6 +27,8 @@
 #include "modes/HardcoreStage2Condition.h"
 #include "modes/PermadeathData.h"
 #include "modes/Utility.h"
+#include "progress/Game.h"
+#include "scenery/WorldDressing.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/SideModeScenes.h"
@@ -262,12 +264,12 @@ Menu MakeMenu() {
     GameObject* title = Element(titleSlot, "Title", {0.5f, 0.5f}, {0, 0}, {1000, 340});
     m.menu->titleTransform = &RectTransform::Of(title);
     m.title =
-        Label(&title->transform(), "TitleText", "ZEM", {0.5f, 0.5f}, {0, 50}, {1000, 300}, 200);
+        Label(&title->transform(), "TitleText", "ZEM", {0.5f, 0.5f}, {0, 60}, {1000, 280}, 200);
     m.title->fontStyle = FontStyle::Bold;
     m.subTitle = Label(&title->transform(), "SubTitle",
                        Words{"one swipe, one step", "ein Wisch, ein Schritt", "un geste, un pas",
                              "ett sveip, ett steg", "un gesto, un paso"},
-                       {0.5f, 0.5f}, {0, -100}, {1000, 80}, 46);
+                       {0.5f, 0.5f}, {0, -125}, {1000, 80}, 46);
 
     // The stars of the normal game against what opens the challenge area.
     Transform* starsSlot =
@@ -399,7 +401,14 @@ void BuildStartScene() {
     GameObject* player = MakePlayer(&root->transform(), startPos, true);
     GameObject* rig = MakeCameraRig(level, startPos, nullptr);
     if (auto* framing = rig->GetComponent<CameraFraming>()) framing->interfaceInsets = StartInsets;
-    MakeLevelManagers(level);
+    MakeLevelManagers(level, false);
+    // Around the board, the world of the level last played (its light and fog with it).
+    DressingSettings dress;
+    dress.centre = {3, 0, 4};
+    dress.radius = 5;
+    dress.viewYaw = level.camera.yaw;
+    DressWorld(WorldForLevel(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "Start"),
+               &root->transform(), dress);
 
     auto* challengeArea = area->AddComponent<HardcoreModeStartScene>();
     challengeArea->player = player;

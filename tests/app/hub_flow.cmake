@@ -10,7 +10,8 @@ function(run name)
   string(CONFIGURE "${text}" text)
   file(WRITE "${data}/${name}.txt" "${text}")
   execute_process(
-    COMMAND "${ZEM}" --headless --quiet --script "${data}/${name}.txt" --data-dir "${data}"
+    COMMAND "${ZEM}" --headless --quiet --scene Zem2_LevelSelect --script "${data}/${name}.txt"
+            --data-dir "${data}"
     RESULT_VARIABLE rc TIMEOUT 90)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "zem (${name}) exited with ${rc}")

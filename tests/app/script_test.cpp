@@ -6,6 +6,7 @@
 
 #include "app/Script.h"
 #include "engine/core/Core.h"
+#include "engine/input/Gamepad.h"
 #include "support/ScratchDir.h"
 
 using namespace zem;
@@ -35,6 +36,31 @@ TEST(Script, RefusesUnknownCommandsWithTheLine) {
     EXPECT_FALSE(ParseScript("wait -1\n", "t.txt", {}, s, err));
     EXPECT_FALSE(ParseScript("press 10\n", "t.txt", {}, s, err));
     EXPECT_FALSE(ParseScript("key frobnicate\n", "t.txt", {}, s, err));
+    EXPECT_FALSE(ParseScript("pad z\n", "t.txt", {}, s, err));
+    EXPECT_FALSE(ParseScript("pad stick-sideways\n", "t.txt", {}, s, err));
+}
+
+TEST(Script, PressesControllerButtonsAndPushesTheStick) {
+    Engine::Reset();
+    Input::Install();
+    Input::Clear();
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(ParseScript("pad a\npad stick-left\n", "t", {}, s, err)) << err;
+    s.Attach();
+    int aDown = -1, aUp = -1, leftDown = -1, leftUp = -1;
+    for (int f = 0; f < 30; ++f) {
+        Engine::Get().Step(1 / 60.f);
+        if (Gamepad::GetButtonDown(GamepadButton::A)) aDown = f;
+        if (Gamepad::GetButtonUp(GamepadButton::A)) aUp = f;
+        if (Gamepad::GetButtonDown(GamepadButton::StickLeft)) leftDown = f;
+        if (Gamepad::GetButtonUp(GamepadButton::StickLeft)) leftUp = f;
+    }
+    EXPECT_EQ(aUp, aDown + 1);
+    EXPECT_GT(leftDown, aUp);
+    EXPECT_NEAR(leftUp - leftDown, 6, 1);  // 0.1 s
+    s.Detach();
+    Engine::Reset();
 }
 
 // Only a regular file of a script's size is read: a folder, a FIFO nobody writes to and a

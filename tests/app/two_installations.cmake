@@ -60,7 +60,7 @@ expect("first: copies of the saved game" "${n}" "1")
 file(REMOVE_RECURSE "${cloud}/keyvalue")
 
 # ---- the second installation
-run(second --script "${work}/cloud_second.txt")
+run(second --scene Zem2_LevelSelect --script "${work}/cloud_second.txt")
 file(READ "${work}/second_start.json" d)
 string(JSON finished ERROR_VARIABLE missing GET "${d}" record bool lvl_fin_009)
 if(finished STREQUAL "ON")

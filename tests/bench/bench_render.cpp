@@ -98,3 +98,39 @@ static void BM_DrawCalls15x15(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_DrawCalls15x15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// A shipped level as players get it, drawn offscreen at the portrait window size (540x960)
+// after its fly-in: plain fields (1), blocks (4), a large board (11), lasers and effects (25),
+// destroyers (33).
+static void BM_RenderLevel(benchmark::State& state) {
+    Engine::Reset();
+    AudioEngine::Init(AudioEngine::Backend::Null);
+    AudioEngine::SetRecording(false);
+    Input::Install();
+    Screen::Set(540, 960, 440);
+    std::string error;
+    auto renderer = Renderer::CreateOffscreen(540, 960, &error);
+    if (!renderer) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    scenes::InstallBuildList();
+    scenes::RegisterLevelScenes();
+    Engine::Get().LoadSceneImmediate(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 120; ++i) Frame();  // the fly-in is over, shaders compiled
+    for (auto _ : state) Frame();
+    Report(state, *renderer);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    renderer.reset();
+    Engine::Reset();
+}
+BENCHMARK(BM_RenderLevel)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(11)
+    ->Arg(25)
+    ->Arg(33)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);

@@ -2,15 +2,19 @@
 // through the real GL renderer offscreen (Mesa's software rasteriser on a machine without a GPU).
 // Without a GL context the benchmark skips with the reason.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BenchBoards.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "level/LevelFile.h"
@@ -60,9 +64,12 @@ std::optional<scenes::LevelData> BusiestLevel(const WorldRange& w, std::string& 
 
 }  // namespace
 
-// Arguments: the world (0 island … 4 white cube).
+// Arguments: the world (0 island … 4 white cube) and how it is drawn: 0 the plain board (no
+// dressing: the frame before the worlds were dressed), 1 dressed, 2 dressed in performance mode
+// ("P_MODE" 1 and the render scale the hub then sets, 0.7).
 static void BM_WorldFrame(benchmark::State& state) {
     const WorldRange& world = kWorlds[state.range(0)];
+    const int mode = static_cast<int>(state.range(1));
     Engine::Reset();
     AudioEngine::Init(AudioEngine::Backend::Null);
     AudioEngine::SetRecording(false);
@@ -75,6 +82,9 @@ static void BM_WorldFrame(benchmark::State& state) {
         return;
     }
     scenes::InstallBuildList();
+    scenes::SetLevelDressing(mode != 0);
+    PlayerPrefs::SetInt("P_MODE", mode == 2 ? 1 : 0);
+    Renderer::SetRenderScale(mode == 2 ? 0.7f : 1.0f);
     auto level = BusiestLevel(world, error);
     if (!level) {
         state.SkipWithError(error.c_str());
@@ -85,20 +95,37 @@ static void BM_WorldFrame(benchmark::State& state) {
                                [&] { scenes::BuildLevel(*level); });
     for (int i = 0; i < 150; ++i) Engine::Get().Step(1.0f / 60.0f);  // fly-in over, effects up
     glFinish();
+    // The process's processor time, the rasteriser's threads included: the frame's work, which
+    // other load on the machine changes much less than the wall-clock time.
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    const double cpu0 = cpuSeconds();
     for (auto _ : state) {
         Engine::Get().Step(1.0f / 60.0f);
         glFinish();
     }
+    state.counters["processMsPerFrame"] =
+        (cpuSeconds() - cpu0) * 1000.0 /
+        static_cast<double>(std::max<int64_t>(1, state.iterations()));
     const RenderStats& s = renderer->stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
-    state.SetLabel(std::string(world.name) + " level " + std::to_string(index));
+    static const char* const kModes[] = {"plain", "dressed", "performance"};
+    state.SetLabel(std::string(world.name) + " level " + std::to_string(index) + " " +
+                   kModes[mode]);
     renderer.reset();
     Engine::Reset();
+    scenes::SetLevelDressing(true);
+    PlayerPrefs::DeleteKey("P_MODE");
+    Renderer::SetRenderScale(1.0f);
 }
 BENCHMARK(BM_WorldFrame)
-    ->ArgNames({"world"})
-    ->DenseRange(0, 4)
+    ->ArgNames({"world", "mode"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

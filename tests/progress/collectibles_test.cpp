@@ -72,7 +72,9 @@ TEST_F(Collect, TheBuddyFleesWhenApproachedAndIsCaughtByATapOnIt) {
     RunUntil([&] { return !buddy->mutex; }, 5.0f);
     const Vector3 after = buddy->transform().position();
     EXPECT_GT(Vector3::Distance(after, before), 3.0f);
-    EXPECT_GT(Vector3::Distance(after, container->transform().position()), 5.0f);
+    // On a field more than 5 away, scattered by at most 0.35 along x and z.
+    EXPECT_GT(Vector3::Distance(after, container->transform().position()),
+              Zem2_BuddyController::kMinFromPlayer - Zem2_BuddyController::kScatter * 1.415f);
     EXPECT_NEAR(after.y, 0.5f, 1e-4f);  // over a field, at hover height
 
     // A press on it released after leaving it does nothing.
@@ -107,6 +109,19 @@ TEST_F(Collect, TheBuddyFleesWhenApproachedAndIsCaughtByATapOnIt) {
     Load(kBuddyBoard, 7);
     EXPECT_EQ(GameObject::FindObjectOfType<Zem2_BuddyController>(), nullptr);
     EXPECT_FALSE(UISecretController::_instance->_secretImage->enabled());
+}
+
+// A level file played without a number (build index -1) shows its buddy and lets it be caught,
+// but keeps no key of it in the record.
+TEST_F(Collect, ABuddyInALevelWithoutANumberLeavesTheRecordAlone) {
+    Load(kBuddyBoard, -1);
+    auto* buddy = GameObject::FindObjectOfType<Zem2_BuddyController>();
+    ASSERT_NE(buddy, nullptr);
+    buddy->_wasTriggered = true;
+    buddy->Catch();
+    EXPECT_FALSE(buddy->gameObject()->activeSelf());
+    for (const auto& [key, value] : *G()->UserDataInt)
+        EXPECT_EQ(key.rfind("bu_fo", 0), std::string::npos) << key << " = " << value;
 }
 
 TEST_F(Collect, ABuddyWithNoFarFieldStaysOnTheBoard) {

@@ -139,18 +139,22 @@ TEST_F(DestroyerTest, TheDebrisComesFromThePoolAtTheTargetAndIsPutAwayAfterTenSe
 }
 
 TEST_F(DestroyerTest, DebrisSplashesWhereItLandsOnWaterAndPuffsOnSand) {
+    // The surface is the world's: the island's sea (level 7), the dust world's sand (level 33).
     struct Case {
         const char* colour;
+        int level;
         const char* surfaceTag;
         const char* splash;
         const char* other;
     };
-    const Case cases[] = {{"Blue", "WaterSurface", "WaterSplash(Clone)", "SandLanding(Clone)"},
-                          {"Yellow", "DesertSurface", "SandLanding(Clone)", "WaterSplash(Clone)"}};
+    const Case cases[] = {
+        {"Blue", 7, "WaterSurface", "WaterSplash(Clone)", "SandLanding(Clone)"},
+        {"Yellow", 33, "DesertSurface", "SandLanding(Clone)", "WaterSplash(Clone)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);
         Load(std::string("colour ") + c.colour +
-             "\nstars 9 12\nboard\n . W .\n . # .\n . D .\n . S F\nend\n");
+                 "\nstars 9 12\nboard\n . W .\n . # .\n . D .\n . S F\nend\n",
+             c.level);
         GameObject* surface = GameObject::FindWithTag(c.surfaceTag);
         ASSERT_TRUE(surface);
         EXPECT_NEAR(surface->transform().position().y, -3.0f, 1e-4f);

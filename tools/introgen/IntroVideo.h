@@ -13,6 +13,10 @@ inline constexpr int kFrameCount = kSeconds * kFrameRate;
 inline constexpr int kAudioSampleRate = 44100;
 // Inside <generated assets>/video/; the player's url. The build reads the name from here.
 inline constexpr char kFileName[] = "intro.webm";
+// The frame written as the game's share picture: the cube on the final field under the
+// finished title. Inside <generated assets>/share/.
+inline constexpr int kPosterFrame = 14 * kFrameRate;
+inline constexpr char kPosterName[] = "screenshot.png";
 // Every random choice of the scene comes from this seed.
 inline constexpr unsigned long long kSeed = 0x2E4D1A7Bull;
 

@@ -2,11 +2,12 @@
 // it with the intro music into a WebM file (VP8 + Vorbis).
 //
 //   zem_introgen <output.webm> --music <music_intro.ogg>
-//                [--stills <dir>] [--every <n>] [--frames <n>]
+//                [--stills <dir>] [--every <n>] [--frames <n>] [--poster <file.png>]
 //
 // --stills writes every n-th frame (--every, default 30) as a PNG for looking at; --frames cuts
-// the video short (previews). Exits non-zero, saying why, when no GL context can be made or the
-// music is not the intro track: the build must not carry on with a wrong intro.
+// the video short (previews); --poster writes the frame of kPosterFrame (the arrival under the
+// finished title) as the picture the game shares. Exits non-zero, saying why, when no GL context
+// can be made or the music is not the intro track: the build must not carry on with a wrong intro.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -138,7 +139,7 @@ class EncodeQueue {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, music, stills;
+    std::string out, music, stills, poster;
     int frames = intro::kFrameCount;
     int every = intro::kFrameRate;
     for (int i = 1; i < argc; ++i) {
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
             stills = argv[++i];
         else if (a == "--every" && i + 1 < argc)
             every = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--poster" && i + 1 < argc)
+            poster = argv[++i];
         else if (a == "--frames" && i + 1 < argc)
             frames = std::clamp(std::atoi(argv[++i]), 1, intro::kFrameCount);
         else if (out.empty() && a.rfind("--", 0) != 0)
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
         else
             return Fail(
                 "usage: zem_introgen <output.webm> --music <file> [--stills <dir>] "
-                "[--every <n>] [--frames <n>]");
+                "[--every <n>] [--frames <n>] [--poster <file.png>]");
     }
     if (out.empty() || music.empty()) return Fail("an output file and --music are required");
     const auto began = Clock::now();
@@ -189,6 +192,8 @@ int main(int argc, char** argv) {
     if (auto dir = std::filesystem::path(out).parent_path(); !dir.empty())
         std::filesystem::create_directories(dir, ec);
     if (!stills.empty()) std::filesystem::create_directories(stills, ec);
+    if (auto dir = std::filesystem::path(poster).parent_path(); !poster.empty() && !dir.empty())
+        std::filesystem::create_directories(dir, ec);
 
     VideoWriterSettings settings;
     settings.path = out;
@@ -217,6 +222,9 @@ int main(int argc, char** argv) {
             if (!WritePNG(stills + name, intro::kWidth, intro::kHeight, pixels.data(), &error))
                 return Fail(error);
         }
+        if (!poster.empty() && i == intro::kPosterFrame &&
+            !WritePNG(poster, intro::kWidth, intro::kHeight, pixels.data(), &error))
+            return Fail(error);
         if (!encoder.Push(std::move(pixels))) return Fail(encoder.error());
     }
     if (!encoder.Finish()) return Fail("finishing \"" + out + "\": " + encoder.error());

@@ -17,6 +17,7 @@ struct Rgb {
 };
 
 constexpr Rgb kBackground{24, 28, 38};
+constexpr Rgb kLightBackground{214, 218, 226};
 constexpr Rgb kBlock{70, 72, 80};
 constexpr Rgb kFinal{236, 196, 76};
 constexpr Rgb kStart{92, 200, 120};
@@ -31,7 +32,7 @@ struct Glyph {
 constexpr Glyph kFont[] = {
     {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
     {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}},
-    {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}}, {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}},
+    {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}}, {'K', {5, 6, 4, 6, 5}}, {'L', {4, 4, 4, 4, 7}},
     {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}},
     {'Q', {2, 5, 5, 6, 3}}, {'R', {6, 5, 6, 5, 5}}, {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}},
     {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}},
@@ -42,8 +43,8 @@ constexpr Glyph kFont[] = {
 
 class Canvas {
   public:
-    Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 255) {
-        Fill(0, 0, w, h, kBackground);
+    Canvas(int w, int h, Rgb background) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 255) {
+        Fill(0, 0, w, h, background);
     }
     int width() const { return w_; }
     int height() const { return h_; }
@@ -160,8 +161,11 @@ std::vector<uint8_t> RenderLevelPixels(const scenes::LevelData& level,
                                        const scenes::SolverWalk* walk, int& width, int& height) {
     width = 2 * kRenderMargin + std::max(level.width, 1) * kRenderCell;
     height = 2 * kRenderMargin + std::max(level.depth, 1) * kRenderCell;
-    Canvas canvas(width, height);
     const Rgb field = ToRgb(scenes::FieldColorFor(level.colourCode));
+    // Dark fields (the closing and extra worlds) on a light ground, pale ones on a dark one.
+    const float luminance = (0.3f * field.r + 0.59f * field.g + 0.11f * field.b) / 255.0f;
+    Canvas canvas(width, height, luminance < 0.45f ? kLightBackground : kBackground);
+    std::vector<std::pair<const scenes::Cell*, std::pair<float, float>>> labels;
     const float half = kRenderCell * 0.44f;
     for (const scenes::Cell& c : level.cells) {
         int px = 0, py = 0;
@@ -191,7 +195,7 @@ std::vector<uint8_t> RenderLevelPixels(const scenes::LevelData& level,
                 // Tiles one cannot stand on sit on their field like a block.
                 canvas.RoundRect(cx, cy, half * (k && !k->walkable ? 0.7f : 0.86f), 5,
                                  TileTint(c.token));
-                canvas.Text(c.token, cx, cy, 3, kInk);
+                labels.push_back({&c, {cx, cy}});  // written over the way, to stay legible
                 break;
             }
         }
@@ -228,6 +232,8 @@ std::vector<uint8_t> RenderLevelPixels(const scenes::LevelData& level,
         RenderCellCentre(level, stops.front().first, stops.front().second, sx, sy);
         canvas.Disc(float(sx), float(sy), 7, kPath);
     }
+    for (const auto& [cell, at] : labels)
+        canvas.Text(cell->token, at.first, at.second, cell->token.size() <= 2 ? 4 : 3, kInk);
     return std::move(canvas.pixels());
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -19,8 +20,8 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/physics/Collider.h"
-#include "level/LevelFile.h"
 #include "flow/MenuControl.h"
+#include "level/LevelFile.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
 #include "platform/NativeCloudStorage.h"
@@ -37,9 +38,9 @@ constexpr float kDt = 1.0f / 60.0f;
 // Keys a step may write for good: what undo is not meant to take back (a skill collected, a wall
 // destroyed for good, a finished level, collectibles). Any other change the undone steps leave
 // in the record is a fault.
-constexpr const char* kPermanent[] = {"sk_",     "pe_wa_",  "lvl_fin_", "lvl_unl_",  "st_fo_le",
-                                      "pro_ove", "las_pla", "bu_fo_",   "ke_fou_",   "ki_ed",
-                                      "se_sh_fo", "fi_sc_re", "ui_tu_",  "to_pl_ti"};
+constexpr const char* kPermanent[] = {"sk_",      "pe_wa_",   "lvl_fin_", "lvl_unl_", "st_fo_le",
+                                      "pro_ove",  "las_pla",  "bu_fo_",   "ke_fou_",  "ki_ed",
+                                      "se_sh_fo", "fi_sc_re", "ui_tu_",   "to_pl_ti"};
 
 bool Permanent(const std::string& key) {
     for (const char* p : kPermanent)
@@ -50,7 +51,7 @@ bool Permanent(const std::string& key) {
 // Tiles whose doings the undo history does not record, by the game's rules: the mover and the
 // multi tile, the terraformer, gates, warps, traps and skill upgrades. Once one of them has
 // changed the board, the board cannot come back by undo and the visit is not compared.
-constexpr const char* kNoUndoTokens[] = {"R", "U", "K", "Gt", "Gg", "Gf",
+constexpr const char* kNoUndoTokens[] = {"R",  "U",  "K",  "Gt", "Gg", "Gf",
                                          "Wi", "Wf", "Iv", "Tp", "Up", "Sk"};
 
 using GridCell = std::pair<int, int>;
@@ -203,6 +204,15 @@ class Player {
                          what.c_str());
     }
 
+    // With --log: each action as it is made, for reading the way to a fault.
+    void Trace(const char* what) {
+        if (!options_.log) return;
+        GameObject* c = GameObject::FindWithTag("PlayerContainer");
+        const Vector3 at = c ? c->transform().position() : Vector3();
+        std::fprintf(stderr, "  %ld level %d %s at %s depth %zu\n", report_.actions, Level(), what,
+                     Text(at).c_str(), ActionManager::Get() ? ActionManager::Get()->depth() : 0);
+    }
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Get().Step(kDt);
     }
@@ -232,7 +242,10 @@ class Player {
         for (float t = 0; t < 25.0f; t += kDt) {
             if (Engine::Get().activeScene().handle != scene) return Outcome::SceneChanged;
             TouchControl* touch = Touch();
-            still = touch && touch->touchEnabled && !touch->blocked ? still + 1 : 0;
+            // A fall gives input back while the restart it set off is still on its way; the
+            // level menu is closed until then.
+            const bool menu = !MenuControl::instance || MenuControl::instance->menuEnabled;
+            still = touch && touch->touchEnabled && !touch->blocked && menu ? still + 1 : 0;
             if (still >= 12) return Outcome::Settled;
             Engine::Get().Step(kDt);
         }
@@ -242,7 +255,9 @@ class Player {
     void Swipe() {
         // The swipe of a grid step: +z up-right, -z down-left, +x down-right, -x up-left.
         static const Vector2 kDirs[] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
-        const Vector2 d = kDirs[Draw(4)].normalized() * 300.0f;
+        const size_t dir = Draw(4);
+        lastSwipe_ = dir;
+        const Vector2 d = kDirs[dir].normalized() * 300.0f;
         const Vector2 c{540, 960};
         Input::FeedPointerDown(c);
         Engine::Get().Step(kDt);
@@ -258,6 +273,7 @@ class Player {
         if (!am || am->depth() == 0 || !MenuControl::instance) return false;
         MenuControl::instance->Undo();
         ++report_.undos;
+        if (options_.log) Trace("  (undo)");
         return true;
     }
 
@@ -270,27 +286,55 @@ class Player {
         return Engine::Get().activeScene().handle != scene;
     }
 
+    bool OnFinalField() const {
+        GameObject* c = GameObject::FindWithTag("PlayerContainer");
+        return c && final_ && CellOf(c->transform().position()) == *final_;
+    }
+
     // The start of play in the scene now active: what undoing everything must come back to.
     void Begin() {
         start_ = Take();
         permanent_ = false;
         noUndo_.clear();
+        final_.reset();
         scenes::LevelError err;
-        if (auto level = scenes::LoadLevelFile(scenes::LevelFilePath(Level()), err))
-            for (const scenes::Cell& c : level->cells)
+        if (auto level = scenes::LoadLevelFile(scenes::LevelFilePath(Level()), err)) {
+            for (const scenes::Cell& c : level->cells) {
                 for (const char* t : kNoUndoTokens)
                     if (c.token == t) noUndo_.insert({c.x, c.z});
+                if (c.kind == scenes::CellKind::Final) final_ = GridCell{c.x, c.z};
+            }
+        }
     }
 
     void UndoEverythingAndCheck() {
         for (int guard = 0; guard < 1000 && UndoOne(); ++guard) {
-            if (Settle() != Outcome::Settled) return;  // a scene change: nothing to compare
+            const Outcome o = Settle();
+            if (options_.log && o == Outcome::Settled) Trace("  (settled)");
+            switch (o) {
+                case Outcome::Settled:
+                    continue;
+                case Outcome::SceneChanged:
+                    Fault("the level started again (or ended) during an undo");
+                    if (Arrive()) Begin();
+                    return;
+                case Outcome::Stuck:
+                    Fault("input never came back after an undo");
+                    return;
+            }
         }
         if (ActionManager::Get() && ActionManager::Get()->depth() != 0) {
             Fault("the undo history does not empty");
             return;
         }
-        Frames(60);  // undo glides and tile animations end
+        // Undo glides and tile animations end; nothing may send the character away meanwhile.
+        const int scene = Engine::Get().activeScene().handle;
+        Frames(60);
+        if (Engine::Get().activeScene().handle != scene) {
+            Fault("the level started again (or ended) with every step undone");
+            if (Arrive()) Begin();
+            return;
+        }
         const Snapshot now = Take();
         for (const std::string& f : RecordDifferences(start_.record, now.record, permanent_))
             Fault(f);
@@ -317,9 +361,13 @@ class Player {
             ++report_.actions;
             if (r < 55) {
                 Swipe();
+                static const char* kNames[] = {"swipe +z", "swipe -z", "swipe +x", "swipe -x"};
+                Trace(kNames[lastSwipe_]);
             } else if (r < 75) {
                 UndoOne();
+                Trace("undo");
             } else if (r < 86) {
+                Trace("undo all");
                 UndoEverythingAndCheck();
             } else if (r < 92) {
                 const int scene = Engine::Get().activeScene().handle;
@@ -351,6 +399,8 @@ class Player {
                     Begin();
                     break;
                 case Outcome::Stuck:
+                    // On the final field the level waits for the player's choice: done here.
+                    if (OnFinalField()) return;
                     return Fault("input never came back");
             }
         }
@@ -363,6 +413,8 @@ class Player {
     Snapshot start_;
     bool permanent_ = false;
     std::set<GridCell> noUndo_;
+    size_t lastSwipe_ = 0;
+    std::optional<GridCell> final_;
 };
 
 std::string& DataDir() {
@@ -376,8 +428,8 @@ std::string Report::Summary() const {
     std::ostringstream s;
     s << actions << " actions (" << swipes << " swipes, " << undos << " undos, " << restarts
       << " restarts, " << loads << " scene loads), " << checks << " undo-all checks (" << waived
-      << " on boards changed for good), "
-      << levels.size() << " levels, " << faults.size() << " faults";
+      << " on boards changed for good), " << levels.size() << " levels, " << faults.size()
+      << " faults";
     return s.str();
 }
 

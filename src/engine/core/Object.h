@@ -85,6 +85,9 @@ class Handle {
     operator T*() const { return get(); }
     bool operator==(const Handle& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
+    // An exact match for a plain pointer, so no compiler finds `handle == pointer` ambiguous
+    // with the built-in comparison through the conversion above.
+    bool operator==(T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() {
         token_.reset();

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Gamepad.h"
 
 namespace zem {
 namespace {
@@ -64,8 +65,16 @@ void Input::Install() {
         FramePhase::BeginFrame, [] { Input::BeginFrame(); }, -100);
 }
 
+namespace {
+unsigned long long g_frameSerial = 0;
+}
+unsigned long long Input::frameSerial() {
+    return g_frameSerial;
+}
+
 void Input::BeginFrame() {
     State& s = S();
+    ++g_frameSerial;
     s.taken = false;
     s.down.fill(false);
     s.up.fill(false);
@@ -73,6 +82,7 @@ void Input::BeginFrame() {
     s.keyUp.fill(false);
     s.anyKeyDown = false;
     s.scroll = {};
+    Gamepad::BeginFrame();
     // Ended touches go; the rest become stationary until they move again.
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -230,6 +240,7 @@ void Input::Clear() {
     int id = s.systemId;
     s = State{};
     s.systemId = id;
+    Gamepad::Clear();
 }
 
 // ---------------------------------------------------------------- Screen

@@ -125,6 +125,9 @@ class Input {
 
     // Called at the start of every frame by the engine.
     static void BeginFrame();
+    // Counts BeginFrame calls, never reset: readers that derive state from the frame's input
+    // tell a new frame by it.
+    static unsigned long long frameSerial();
 };
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };

@@ -31,6 +31,7 @@ class Material {
     bool lit = true;           // false: colour as is (effects, lines)
     bool vertexColors = true;  // multiply the mesh's vertex colours (white when it has none)
     bool doubleSided = false;  // draw back faces too
+    bool fog = true;           // false: the scene's fog leaves it alone (backdrops)
     std::shared_ptr<Texture2D> mainTexture;
 
     bool transparent() const { return renderMode != RenderMode::Opaque; }

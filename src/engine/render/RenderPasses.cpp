@@ -247,7 +247,7 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
             int f = 0;
             if (m.lit) f |= kLitLighting;
             if (m.lit && haveShadow && b.key.receiveShadows) f |= kLitShadows;
-            if (fogMode != 0) f |= kLitFog;
+            if (fogMode != 0 && m.fog) f |= kLitFog;
             if (m.mainTexture && m.mainTexture->glId()) f |= kLitTexture;
             Program* p = LitVariant(f);
             if (!p) return nullptr;

@@ -149,9 +149,10 @@ std::unique_ptr<Renderer> Renderer::CreateForCurrentContext(int width, int heigh
         return nullptr;
     }
     std::unique_ptr<Renderer> r(new Renderer());
-    r->impl_->outW = std::max(1, width);
-    r->impl_->outH = std::max(1, height);
-    return Finish(std::move(r), *r->impl_, error);
+    Impl& m = *r->impl_;  // before r is handed on: argument order is unspecified
+    m.outW = std::max(1, width);
+    m.outH = std::max(1, height);
+    return Finish(std::move(r), m, error);
 }
 
 std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::string* error) {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include "engine/core/Log.h"
+
+#include "engine/input/GameControllers.h"
 #include "engine/input/Input.h"
 
 namespace zem {
@@ -94,10 +97,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     w->fullscreen_ = o.fullscreen;
     w->UpdateSize();
+    // Controllers are welcome but not needed: without the subsystem the game plays on.
+    std::string padError;
+    if (!GameControllers::Init(&padError))
+        Log::Write("zem: game controllers are not available: " + padError);
     return w;
 }
 
 Window::~Window() {
+    GameControllers::Shutdown();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -145,6 +153,7 @@ Window::Events Window::Pump() {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (GameControllers::HandleEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 ev.quit = true;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "LevelStats.h"
 #include "LevelTool.h"
 #include "engine/render/Texture.h"
+#include "scenes/LevelBuilder.h"
 
 using namespace zem;
 using namespace zem::levels;
@@ -193,6 +195,36 @@ TEST_F(LevelTool, RenderDrawsTheBoardAndTheWay) {
     EXPECT_LT(way.g, 0.4f);
     EXPECT_GT(start.r, 0.8f);  // the start's dot
     EXPECT_EQ(Run({"render", trap}), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The curve every world keeps (levels 1-15, 16-30, 31-45, 46-60): its last five levels take
+// longer than its first five, and each of the last five has dead ends.
+TEST(ShippedLevelCurve, EachWorldEndsLongerThanItBeginsAndWithDeadEnds) {
+    auto stats = [](int index) {
+        scenes::LevelError err;
+        auto level = scenes::LoadLevelFile(scenes::LevelFilePath(index), err);
+        EXPECT_TRUE(level) << err.ToString();
+        return level ? AnalyzeLevel(*level) : LevelStats{};
+    };
+    int worlds = 0;
+    for (int first : {1, 16, 31, 46}) {
+        const int last = first + 14;
+        if (!fs::exists(scenes::LevelFilePath(last))) continue;  // a world still being made
+        ++worlds;
+        int longestOpening = 0;
+        for (int i = first; i < first + 5; ++i)
+            longestOpening = std::max(longestOpening, stats(i).walk.steps);
+        for (int i = last - 4; i <= last; ++i) {
+            const LevelStats s = stats(i);
+            EXPECT_GT(s.walk.steps, longestOpening) << "level " << i;
+            EXPECT_GT(s.dead, 0u) << "level " << i << " has no dead ends";
+        }
+    }
+    EXPECT_GT(worlds, 0) << "no shipped world found in " << scenes::LevelFilePath(1);
 }
 
 }  // namespace

@@ -235,16 +235,30 @@ TEST(GeneratedMusic, WorldsSoundDistinct) {
 // The build's files come from fixed seeds: generating again gives the same audio.
 TEST(GeneratedSounds, RegenerateIdentically) {
     zem::test::ScratchDir scratch("soundgen-again");
-    const std::string dir = scratch.str() + "/out";
     const std::string names = "step_02,portal_hum,atmo_lava";
-    const std::string command =
-        std::string("\"") + ZEM_SOUNDGEN_EXE + "\" \"" + dir + "\" --only " + names + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto generate = [&](const std::string& dir) {
+        const std::string command = std::string("\"") + ZEM_SOUNDGEN_EXE + "\" \"" + dir +
+                                    "\" --only " + names + " >/dev/null";
+        return std::system(command.c_str()) == 0;
+    };
+    const std::string dir = scratch.str() + "/out";
+    ASSERT_TRUE(generate(dir));
+#ifdef ZEM_ASSETS_FROM_ANOTHER_BUILD
+    // The build's files were made by another build's generator (another compiler may round
+    // differently): this one must repeat itself.
+    const std::string reference = scratch.str() + "/again";
+    ASSERT_TRUE(generate(reference));
+#endif
     for (std::string_view name : {sounds::kStep02, sounds::kPortalHum, sounds::kAtmoLava}) {
         DecodedAudio again;
         std::string error;
         ASSERT_TRUE(ReadAudio(dir + "/" + sounds::FileName(name), again, error)) << error;
+#ifdef ZEM_ASSETS_FROM_ANOTHER_BUILD
+        DecodedAudio built;
+        ASSERT_TRUE(ReadAudio(reference + "/" + sounds::FileName(name), built, error)) << error;
+#else
         const DecodedAudio& built = Decoded(name);
+#endif
         ASSERT_EQ(again.channels.size(), built.channels.size()) << name;
         for (size_t c = 0; c < built.channels.size(); ++c)
             EXPECT_TRUE(again.channels[c] == built.channels[c]) << name;

@@ -1,0 +1,45 @@
+#include "app/FrontEndDump.h"
+
+#include "app/Json.h"
+#include "app/StateDump.h"
+#include "engine/core/Core.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/video/VideoPlayer.h"
+#include "frontend/SplashScreenControl.h"
+
+namespace zem::app {
+namespace {
+
+void WriteSplash(JsonWriter& j) {
+    auto* s = GameObject::FindObjectOfType<SplashScreenControl>();
+    if (!s) {
+        j.Null();
+        return;
+    }
+    VideoPlayer* v = s->_videoplayer.get();
+    j.BeginObject();
+    j.Key("showIntro").Value(s->_showintro);
+    j.Key("gameStarted").Value(s->gameStarted);
+    j.Key("showIntroOffered").Value(s->_ShowIntroBtn && s->_ShowIntroBtn->activeInHierarchy());
+    j.Key("cover").Value(s->cg ? s->cg->alpha : 0.0f);
+    j.Key("videoShown").Value(s->videoShown());
+    j.Key("videoPlaying").Value(v && v->isPlaying());
+    j.Key("videoTime").Value(v ? v->time() : 0.0);
+    j.Key("videoFrame").Value(static_cast<long long>(v ? v->frame() : -1));
+    j.EndObject();
+}
+
+void WriteFrontEnd(JsonWriter& j) {
+    j.BeginObject();
+    j.Key("splash");
+    WriteSplash(j);
+    j.EndObject();
+}
+
+}  // namespace
+
+void AddFrontEndDumpSection() {
+    AddDumpSection("frontend", WriteFrontEnd);
+}
+
+}  // namespace zem::app

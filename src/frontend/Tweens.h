@@ -1,0 +1,46 @@
+// The timed fades and slides the front-end screens are made of. Each waits its delay, then
+// moves t from 0 by frame time / duration each frame through the given ease, writes the value
+// every frame and sets the target exactly at the end. A target that disappears ends the
+// sequence quietly.
+#pragma once
+
+#include "engine/core/Core.h"
+
+namespace zem {
+
+class CanvasGroup;
+class Graphic;
+class RectTransform;
+
+namespace tween {
+
+using EaseFn = float (*)(float);
+
+// The group's alpha from `from` to `to`.
+Coroutine FadeGroup(Handle<CanvasGroup> group, float from, float to, float duration,
+                    float delay = 0, EaseFn ease = Ease::Smoothstep);
+// The group's alpha from where it stands when the fade begins (after the delay).
+Coroutine FadeGroupTo(Handle<CanvasGroup> group, float to, float duration, float delay = 0,
+                      EaseFn ease = Ease::Smoothstep);
+// The graphic's colour towards the same colour with alpha `to`, starting from its colour when
+// the fade begins (after the delay).
+Coroutine FadeAlphaTo(Handle<Graphic> graphic, float to, float duration, float delay = 0,
+                      EaseFn ease = Ease::SinOut);
+// The graphic's alpha from `from` (set at once, before the delay) to `to`.
+Coroutine FadeAlpha(Handle<Graphic> graphic, float from, float to, float duration, float delay = 0,
+                    EaseFn ease = Ease::SinOut);
+// Between two colours.
+Coroutine FadeColor(Handle<Graphic> graphic, Color from, Color to, float duration, float delay = 0,
+                    EaseFn ease = Ease::Linear);
+// The rectangle's anchored position.
+Coroutine Move(Handle<RectTransform> rect, Vector2 from, Vector2 to, float duration,
+               float delay = 0, EaseFn ease = Ease::SinOut);
+// A transform's local position.
+Coroutine MoveLocal(Handle<Transform> t, Vector3 from, Vector3 to, float duration, float delay = 0,
+                    EaseFn ease = Ease::SinOut);
+
+// Sets a graphic's alpha, keeping its colour.
+void SetAlpha(Graphic* graphic, float alpha);
+
+}  // namespace tween
+}  // namespace zem
