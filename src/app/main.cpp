@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "platform/Accessibility.h"
 #include "platform/GameActions.h"
 #include "platform/GameService.h"
 #include "platform/Links.h"
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
     AudioEngine::Init(o.headless ? AudioEngine::Backend::Null : AudioEngine::Backend::OpenAL);
     Input::Install();
     GameActions::Install();
+    // The players' text size and the other options, from the preferences.
+    Accessibility::Load();
     // Only the real program opens pages in the browser; scripted and headless runs log them.
     Links::SetOpeningEnabled(!o.headless && o.script.empty());
     scenes::InstallBuildList();

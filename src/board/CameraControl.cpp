@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "modes/GameModeManager.h"
 #include "modes/Utility.h"
+#include "platform/Accessibility.h"
 
 namespace zem {
 
@@ -65,9 +66,16 @@ Coroutine CameraControl::Fade(Color from, Color to, float duration) {
     SetBackground(to);
 }
 
+// With reduced motion the camera's flights in and out are a short glide; when the scene
+// loads does not change.
+float CameraControl::FlightTime(float seconds) {
+    return Accessibility::reducedMotion() ? seconds * Accessibility::kReducedFlightShare : seconds;
+}
+
 void CameraControl::StartMoveInAnimation() {
     if (MusicManagerControl::instance) MusicManagerControl::instance->PlayWoosh();
-    StartCoroutine(MoveCamera(startOffscreenPos, centeredPos, animationTime, Curve::EaseIn));
+    StartCoroutine(
+        MoveCamera(startOffscreenPos, centeredPos, FlightTime(animationTime), Curve::EaseIn));
 }
 
 void CameraControl::FadeBack() {
@@ -78,7 +86,8 @@ void CameraControl::StartMoveOutAnimation() {
     if (MusicManagerControl::instance) MusicManagerControl::instance->PlayWooshOut();
     Vector3 p = transform().localPosition();
     StartCoroutine(
-        MoveCamera(p, p + (endOffscreenPos - centeredPos), 1.1f * animationTime, Curve::EaseOut));
+        MoveCamera(p, p + (endOffscreenPos - centeredPos), FlightTime(1.1f * animationTime),
+                   Curve::EaseOut));
 }
 
 void CameraControl::StartRestartAnimation() {
@@ -168,6 +177,7 @@ void LPScreenshake::Start() {
 }
 
 void LPScreenshake::ActivateShakeFor(float seconds, float boost) {
+    if (Accessibility::reducedMotion()) return;  // the camera stays still
     origin = transform().localPosition();
     shakeAmount = baseShakeAmount * boost;
     shakeIt += seconds;
@@ -190,7 +200,7 @@ void LPScreenshake::Update() {
         shakeIt -= Time::deltaTime * decreaseFactor;
         return;
     }
-    if (shakeOn) {
+    if (shakeOn && !Accessibility::reducedMotion()) {
         // Continuous shaking: the same jolt at the current amplitude.
         Vector2 p{Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
         transform().SetLocalPosition(origin + Vector3(p.x * shakeAmount, 0, p.y * shakeAmount));

@@ -33,6 +33,8 @@ class CameraControl : public Component {
     // The curve's progress u for t (clamped): ease-in sin(t·π/2); ease-out
     // 1 − cos((1 − cos(t·π/2))·π/2); linear t.
     static float CurveValue(Curve c, float t);
+    // A flight's time as the player's motion setting has it.
+    static float FlightTime(float seconds);
 
     void Start() override;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/MusicManagerControl.h"
+#include "board/CameraControl.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -142,7 +143,8 @@ void Zem2LevelSelectInputController::StartPageAnimation(Vector3 target, int page
 Coroutine Zem2LevelSelectInputController::PageAnimation(Vector3 target, int page) {
     if (MenuControl::instance) MenuControl::instance->PlayWoosh();
     isAnimating = true;
-    const float duration = horizontalDuration > 0 ? horizontalDuration : 0.0001f;
+    const float duration = CameraControl::FlightTime(horizontalDuration > 0 ? horizontalDuration
+                                                                            : 0.0001f);
     if (!camHolder) co_return;
     const Vector3 from = camHolder->position();
     float t = 0;

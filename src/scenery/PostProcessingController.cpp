@@ -1,4 +1,5 @@
 #include "scenery/PostProcessingController.h"
+#include "platform/Accessibility.h"
 
 namespace zem {
 
@@ -13,6 +14,7 @@ void PostProcessingController::OnDestroy() {
 }
 
 void PostProcessingController::EnablePP(float seconds) {
+    if (Accessibility::reducedMotion()) return;  // no flash pulse
     if (volume) volume->SetEnabled(true);
     on_ = true;
     timer = seconds;

@@ -36,7 +36,8 @@ LevelButton* MakeLevelButton(Transform* page, int index) {
     img->cornerRadius = 50;
     auto* button = go->AddComponent<Button>();
     auto* lb = go->AddComponent<LevelButton>();
-    Text* number = Label(&go->transform(), "Number", "", {0.5f, 0.5f}, {0, 26}, {340, 110}, 80);
+    // Room above the stars for the number at a larger text size.
+    Text* number = Label(&go->transform(), "Number", "", {0.5f, 0.5f}, {0, 32}, {340, 132}, 80);
     number->fontStyle = FontStyle::Bold;
     lb->text = number;
     Image* stars[3];

@@ -2,6 +2,8 @@
 // page arrows and dots, the settings panel with its audio, interface and cloud panels, the
 // performance, reset and exit dialogs, and the fade overlay. Cards stay under 1000 units high
 // so they fit a landscape screen too.
+#include <algorithm>
+
 #include "audio/SoundNames.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioLibrary.h"
@@ -153,6 +155,12 @@ Button* SwitchRow(Transform* card, const std::string& name, const Words& what, f
 }
 
 Button* CloseButton(Transform* card, const std::string& name) {
+    // The card's title keeps clear of the button, so a larger text size cannot reach it.
+    if (Transform* title = card->Find("Title")) {
+        RectTransform& r = RectTransform::Of(title->gameObject());
+        r.sizeDelta.x =
+            std::min(r.sizeDelta.x, RectTransform::Of(card->gameObject()).sizeDelta.x - 260);
+    }
     return IconButton(card, name, "✕", {1, 1}, {-70, -70}, 100, kSoft);
 }
 

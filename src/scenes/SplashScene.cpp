@@ -188,6 +188,9 @@ void BuildSplashScene() {
 void RegisterFrontEndScenes() {
     SetSceneBuilder(kSplashScene, BuildSplashScene);
     SetSceneBuilder("SettingsScene", BuildSettingsScene);
+    SetSceneBuilder("AboutScene", BuildAboutScene);
+    SetSceneBuilder("ShopScene", BuildShopScene);
+    SetSceneBuilder("RateScene", BuildRateScene);
 }
 
 }  // namespace zem::scenes

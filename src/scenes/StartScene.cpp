@@ -263,12 +263,12 @@ Menu MakeMenu() {
     GameObject* title = Element(titleSlot, "Title", {0.5f, 0.5f}, {0, 0}, {1000, 340});
     m.menu->titleTransform = &RectTransform::Of(title);
     m.title =
-        Label(&title->transform(), "TitleText", "ZEM", {0.5f, 0.5f}, {0, 50}, {1000, 300}, 200);
+        Label(&title->transform(), "TitleText", "ZEM", {0.5f, 0.5f}, {0, 60}, {1000, 280}, 200);
     m.title->fontStyle = FontStyle::Bold;
     m.subTitle = Label(&title->transform(), "SubTitle",
                        Words{"one swipe, one step", "ein Wisch, ein Schritt", "un geste, un pas",
                              "ett sveip, ett steg", "un gesto, un paso"},
-                       {0.5f, 0.5f}, {0, -100}, {1000, 80}, 46);
+                       {0.5f, 0.5f}, {0, -125}, {1000, 80}, 46);
 
     // The stars of the normal game against what opens the challenge area.
     Transform* starsSlot =

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -8,6 +9,24 @@
 #include "engine/ui/UISystem.h"
 
 namespace zem {
+
+namespace {
+float g_textScale = 1.0f;
+}  // namespace
+
+void Text::SetTextScale(float scale) {
+    g_textScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 1.0f, 2.0f);
+}
+float Text::textScale() {
+    return g_textScale;
+}
+
+bool Text::Fits(const TextLayoutResult& r, const TextSettings& s) {
+    constexpr float kSlack = 0.5f;  // units: rounding of glyph advances
+    if (r.truncated || r.brokenWords > 0) return false;
+    if (r.width > s.extents.x + kSlack) return false;
+    return r.height <= s.extents.y + kSlack;
+}
 
 TextSettings Text::SettingsFor(Vector2 extents, float outputScale) const {
     TextSettings s;
@@ -26,11 +45,38 @@ TextSettings Text::SettingsFor(Vector2 extents, float outputScale) const {
 }
 
 const TextLayoutResult& Text::Cached(const TextSettings& s) const {
-    if (!hasCache_ || !(cachedSettings_ == s) || cachedText_ != text) {
-        cached_ = LayoutText(text, s);
+    if (!hasCache_ || !(cachedSettings_ == s) || cachedText_ != text ||
+        cachedScale_ != g_textScale) {
         cachedSettings_ = s;
         cachedText_ = text;
+        cachedScale_ = g_textScale;
         hasCache_ = true;
+        applied_ = 1.0f;
+        cached_ = LayoutText(text, s);
+        if (g_textScale > 1.0f && Fits(cached_, s)) {
+            // The largest size up to the players' that still fits, in a few halvings.
+            TextSettings t = s;
+            t.fontSize = s.fontSize * g_textScale;
+            TextLayoutResult big = LayoutText(text, t);
+            if (Fits(big, t)) {
+                cached_ = std::move(big);
+                applied_ = g_textScale;
+            } else {
+                float lo = 1.0f, hi = g_textScale;
+                for (int i = 0; i < 4; ++i) {
+                    const float mid = (lo + hi) * 0.5f;
+                    t.fontSize = s.fontSize * mid;
+                    TextLayoutResult r = LayoutText(text, t);
+                    if (Fits(r, t)) {
+                        lo = mid;
+                        cached_ = std::move(r);
+                        applied_ = mid;
+                    } else {
+                        hi = mid;
+                    }
+                }
+            }
+        }
     }
     return cached_;
 }
@@ -43,6 +89,7 @@ const TextLayoutResult& Text::Layout(float outputScale) const {
 
 float Text::preferredWidth() const {
     TextSettings s = SettingsFor({0, 0}, 1.0f);
+    s.fontSize *= g_textScale;
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     return LayoutText(text, s).width;
@@ -52,6 +99,7 @@ float Text::preferredHeight() const {
     RectTransform* rt = GetComponent<RectTransform>();
     Rect r = rt ? rt->rect() : Rect{};
     TextSettings s = SettingsFor({r.width, 0}, 1.0f);
+    s.fontSize *= g_textScale;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     return LayoutText(text, s).height;
 }

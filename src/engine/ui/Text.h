@@ -25,9 +25,21 @@ class Text final : public Graphic {
     // The layout in this element's rectangle. Glyphs are measured at the size they are drawn
     // (font size × canvas scale × `outputScale`), so what is measured is what is shown.
     const TextLayoutResult& Layout(float outputScale = 1.0f) const;
-    // The size the text would take without wrapping (canvas units).
+    // The size the text would take without wrapping (canvas units), at the text scale.
     float preferredWidth() const;
     float preferredHeight() const;
+
+    // Every text's size is multiplied by this (the players' text size, 1 to 2). A text that
+    // does not fit its rectangle at that size takes the largest size between its own and that
+    // which fits without dropping a line, cutting a word or leaving its rectangle; one that
+    // does not fit at its own size stays at its own size.
+    static void SetTextScale(float scale);
+    static float textScale();
+    // The scale the last layout used (1 when the text keeps its own size).
+    float appliedScale() const { return applied_; }
+    // True if `layout` shows the whole text inside `extents`: no line dropped, no word cut,
+    // nothing out of the rectangle.
+    static bool Fits(const TextLayoutResult& layout, const TextSettings& settings);
 
   protected:
     void OnPopulateMesh(UIMeshBuilder& mesh, const RectLayout& layout,
@@ -40,6 +52,8 @@ class Text final : public Graphic {
     mutable std::string cachedText_;
     mutable TextLayoutResult cached_;
     mutable bool hasCache_ = false;
+    mutable float cachedScale_ = 1.0f;
+    mutable float applied_ = 1.0f;
 };
 
 }  // namespace zem

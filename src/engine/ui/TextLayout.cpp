@@ -206,7 +206,10 @@ TextLayoutResult LayoutText(const std::string& utf8, const TextSettings& st) {
         if (wrap && !IsSpace(c) && i > lineStart && x + adv > maxWidth) {
             size_t p = i;
             while (p > lineStart && !breakAllowed(p)) --p;
-            if (p == lineStart) p = i;  // one word wider than the line: cut it here
+            if (p == lineStart) {
+                p = i;  // one word wider than the line: cut it here
+                ++res.brokenWords;
+            }
             ranges.push_back({lineStart, p});
             lineStart = p;
             x = 0;

@@ -69,6 +69,7 @@ struct TextLayoutResult {
     float height = 0;  // from the first line's ascender to the last line's descender
     int missingGlyphs = 0;
     bool truncated = false;  // lines dropped because they did not fit the height
+    int brokenWords = 0;     // words wider than the line, cut inside
 
     // The text of a line as UTF-8 (tests, tools).
     std::string LineText(int line) const;

@@ -30,6 +30,7 @@
 #include "flow/TutorialTexts.h"
 #include "level/FieldPrefabs.h"
 #include "level/Layers.h"
+#include "level/ShapeCues.h"
 #include "level/TileKinds.h"
 #include "progress/Collectibles.h"
 #include "progress/HubParts.h"
@@ -191,6 +192,9 @@ GameObject* BuildKey(BuiltBoard& board, const Cell& cell) {
     MakePiece(&look->transform(), "Bit", bit, gold, {0.06f, -0.17f, 0});
     auto* spin = look->AddComponent<Animator>();
     spin->SetRuntimeController("KeySpin");
+    // The key's shape on its field (the volume stands 1 above it); the start it opens
+    // carries the same one.
+    AddShapeCue(&v->transform(), PairCue(id - 1, CueFamily::Key), {0, -0.495f, 0}, 0.4f);
     key->keyVisual = look;
     auto* as = v->AddComponent<AudioSource>();
     as->playOnAwake = false;
@@ -209,6 +213,10 @@ GameObject* BuildStart(BuiltBoard& board, const Cell& cell) {
     // A keyhole mark on the field tells it apart.
     static auto hole = Mesh::CreateCylinder(0.12f, 0.02f, 14);
     MakePiece(&field->transform(), "Keyhole", hole, kGold, {0, 0.5f, 0});
+    int id = 0;
+    std::string ignored;
+    NumberIn(cell, "key", 1, 99, true, id, ignored);
+    AddShapeCue(&field->transform(), PairCue(id - 1, CueFamily::Key), {0, 0.515f, 0}, 0.4f);
     return field;
 }
 

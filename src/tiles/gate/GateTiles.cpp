@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "level/FieldPrefabs.h"
 #include "level/Layers.h"
+#include "level/ShapeCues.h"
 #include "level/TileKinds.h"
 #include "tiles/gate/Gate02Control.h"
 #include "tiles/gate/GateControl.h"
@@ -158,6 +159,16 @@ GameObject* BuildGateField(BuiltBoard& board, const Cell& cell) {
 }
 
 void LinkGates(BuiltBoard& board) {
+    // A plate and the gates it opens carry the same shape: the plates' order in the level.
+    std::vector<std::pair<int, int>> plates;
+    for (const Cell& c : board.level->cells) {
+        if (c.token != "Gt") continue;
+        plates.push_back({c.x, c.z});
+        if (GameObject* f = board.At(c.x, c.z))
+            AddShapeCue(&f->transform(),
+                        PairCue(static_cast<int>(plates.size()) - 1, CueFamily::Gate),
+                        {0, 0.54f, 0}, 0.42f);
+    }
     for (const Cell& c : board.level->cells) {
         if (c.token != "Gg") continue;
         int tx = 0, tz = 0;
@@ -167,6 +178,10 @@ void LinkGates(BuiltBoard& board) {
         auto* control = tf ? tf->GetComponentInChildren<GateControl>(true) : nullptr;
         Transform* gate = gf ? gf->transform().Find("Gate") : nullptr;
         if (!control || !gate) continue;
+        for (size_t i = 0; i < plates.size(); ++i)
+            if (plates[i] == std::pair<int, int>{tx, tz})
+                AddShapeCue(gate, PairCue(static_cast<int>(i), CueFamily::Gate), {0, 1.19f, 0},
+                            0.4f);
         const std::string side = c.ParamOr("side", "any");
         GameObject* g = gate->gameObject();
         if (side == "top")

@@ -35,6 +35,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "level/FieldPrefabs.h"
 #include "level/Layers.h"
+#include "level/ShapeCues.h"
 #include "level/TileKinds.h"
 #include "tiles/laser/RotatingLaser.h"
 #include "tiles/laser/Wall.h"
@@ -179,6 +180,8 @@ GameObject* BuildTurret(BuiltBoard& board, const Cell& cell) {
     barrel->transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
     MakePiece(&muzzle->transform(), "Lens", lensMesh, Glow(kLensTone), {0.46f, 0, 0});
 
+    AddShapeCue(&turret->transform(), CueShape::Bolt, {0, 0.2f, 0}, 0.42f);
+
     auto* laser = turret->AddComponent<RotatingLaser>();
     laser->laserMuzzle = &muzzle->transform();
     laser->maxDistance = s.range;
@@ -227,6 +230,7 @@ GameObject* BuildBarrier(BuiltBoard& board, const Cell& cell) {
     GameObject* lens =
         MakePiece(&post->transform(), "Lens", lensMesh, Glow(kLensTone), {0.17f, 0, 0});
     lens->transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
+    AddShapeCue(&post->transform(), CueShape::Bolt, {0, 0.15f, 0}, 0.34f);
     Beam(&post->transform(), "Beam", 2, 0.06f);
     GameObject* impact = GameObject::Create("ImpactPoint");
     impact->SetLayer(kLayerEffect);
@@ -266,6 +270,7 @@ GameObject* BuildWall(BuiltBoard& board, const Cell& cell) {
               {0, 0.44f, 0});
     MakePiece(&wall->transform(), "Sill", capMesh, SharedMaterial({0.66f, 0.60f, 0.84f}),
               {0, -0.44f, 0});
+    AddShapeCue(&wall->transform(), CueShape::Bolt, {0, 0.49f, 0}, 0.5f);
     wall->AddComponent<Animator>()->SetRuntimeController("laser/WallPulse");
     // The shimmer of its energy: sparks drifting up the pane (a wall that drops in starts
     // it when it has landed).

@@ -17,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "level/FieldPrefabs.h"
 #include "level/Layers.h"
+#include "level/ShapeCues.h"
 #include "level/TileKinds.h"
 #include "level/TileSolverChain.h"
 #include "tiles/portal/PortalControl.h"
@@ -72,6 +73,9 @@ GameObject* BuildPortal(BuiltBoard& board, const Cell& cell) {
     MakePiece(&tile->transform(), "Inlay", inlayMesh, inlayMat, {0, 0.495f, 0});
     MakePiece(&tile->transform(), "Ring", rimMesh,
               SharedMaterial(Color::Lerp(hue, Color::white(), 0.35f)), {0, 0.52f, 0});
+    // The pair's shape in the mouth, for players who cannot tell the hues apart.
+    const char digit = cell.token.size() > 1 ? cell.token[1] : '1';
+    AddShapeCue(&tile->transform(), PairCue(digit - '1'), {0, 0.515f, 0}, 0.5f);
 
     // The glow: a column of light that grows from the mouth; its local scale is animated.
     GameObject* shine = GameObject::Create("Shine");

@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "level/FieldPrefabs.h"
 #include "level/Layers.h"
+#include "level/ShapeCues.h"
 #include "level/TileKinds.h"
 #include "tiles/switcher/SwitcherControl.h"
 
@@ -59,6 +60,7 @@ GameObject* BuildSwitcher(BuiltBoard& board, const Cell& cell) {
         // Lying flat, pointing along the ring: +z on one side, -z on the other.
         h->transform().SetLocalRotation(Quaternion::Euler(90.0f * side, 0, 0));
     }
+    AddShapeCue(&dial->transform(), CueShape::Swap, {0, 0.1f, 0}, 0.5f);
     // Sparks thrown off while the fields swing.
     GameObject* sparks = GameObject::Create("SwitchSparks");
     sparks->SetLayer(kLayerEffect);
