@@ -13,11 +13,12 @@
 #include "level/TileKinds.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "scenery/WorldDressing.h"
 #include "scenes/BuildList.h"
+#include "scenes/FrontEndScenes.h"
 #include "scenes/LevelHint.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
-#include "scenery/WorldDressing.h"
 
 namespace zem::scenes {
 
@@ -117,6 +118,7 @@ void BuildLevel(const LevelData& level) {
     if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
         MakeLevelHint(level, gui);
     MakeLevelExtras(level, player);
+    MakeRatingPrompt(level);
 }
 
 void RegisterLevelScenes() {
