@@ -15,6 +15,11 @@ function(zem_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zem_options ${T_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  # The sanitizer build compiles test bodies without optimisation (-O0): they are not where the
+  # time goes when they run, and they compile in half the time.
+  if(ZEM_TEST_COMPILE_OPTIONS)
+    target_compile_options(${name} PRIVATE ${ZEM_TEST_COMPILE_OPTIONS})
+  endif()
   set(props ENVIRONMENT "TMPDIR=${ZEM_TEST_TMPDIR}" FIXTURES_REQUIRED zem_tmp)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")

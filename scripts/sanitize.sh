@@ -28,6 +28,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined $linker" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined $linker" \
+  -DZEM_TEST_COMPILE_OPTIONS=-O0 \
   -DZEM_BUILD_BENCH=OFF -DZEM_USE_GENERATED_ASSETS="$normal/assets/generated" >/dev/null
 cmake --build "$build" -j"$jobs"
 
@@ -40,4 +41,6 @@ export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:check_initializatio
 export LSAN_OPTIONS="suppressions=$san/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 1200
+# Half as many tests again as cores: many wait on a program, the display or the clock.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(( (jobs * 3 + 1) / 2 ))" \
+  --timeout 1200

@@ -287,7 +287,10 @@ bool AchievementStore::WriteOwn(std::string& error) {
         text += std::to_string(s.unlockedAtMs);
         text += '\n';
     }
-    if (!Files::CreateDirectories(folder(), &error)) return false;
+    // The achievements folder is the game's own: never written through a link in its place.
+    if (!Files::CreateDirectories(cloudDir_, &error) ||
+        !Files::CreateOwnDirectory(cloudDir_, "achievements", &error))
+        return false;
     return Files::WriteAllText(OwnFilePath(), text, &error);
 }
 

@@ -235,7 +235,10 @@ std::optional<SavedGameMetadata> CloudSavedGames::Commit(const SavedGameMetadata
     if (update.description) m.description = OneLine(*update.description);
     m.lastModifiedMs = nowMs;
     m.source = id_;
-    if (!Files::CreateDirectories(folder(), &error)) return std::nullopt;
+    // The saved games folder is the game's own: never written through a link in its place.
+    if (!Files::CreateDirectories(cloudDir_, &error) ||
+        !Files::CreateOwnDirectory(cloudDir_, "savedgames", &error))
+        return std::nullopt;
     if (!Files::WriteAllBytes(CopyPath(m.name, id_), Encode(m, data), &error)) return std::nullopt;
     return m;
 }

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "scenery/BGGenerator.h"
 
 namespace zem {
@@ -45,6 +46,9 @@ void WaterWaves::Start() {
 
 void WaterWaves::Update() {
     if (!mesh_ || !animate || !surface_) return;
+    // Only a drawn surface needs its waves: headless runs (tests, tools) skip the work, which
+    // is most of a level's frame there.
+    if (!Renderer::Get()) return;
     sinceUpdate_ += Time::deltaTime;
     if (sinceUpdate_ < updateInterval) return;
     sinceUpdate_ = 0;

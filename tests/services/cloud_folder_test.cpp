@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include "../progress/SaveTestSupport.h"
 
+#include "platform/AchievementStore.h"
 #include "platform/CloudFolderStore.h"
+#include "platform/CloudSavedGames.h"
 
 using namespace zem;
 using namespace zem::test;
@@ -208,4 +210,31 @@ TEST_F(CloudFolder, PlantedLinksNeverTakeAWriteOutside) {
     CloudFolderStore chosen(data + "/cloud", "dddd");
     EXPECT_TRUE(chosen.Put("k", "3"));
     EXPECT_TRUE(Files::Exists(outside + "/keyvalue/dddd.kv"));
+}
+
+// The other folders the game keeps in the cloud folder: a link in place of the saved games or
+// the achievements folder is refused too, and nothing lands outside.
+TEST_F(CloudFolder, SavedGamesAndAchievementsAreNeverWrittenThroughALink) {
+    namespace fs = std::filesystem;
+    const std::string outside = root + "/outside";
+    ASSERT_TRUE(Files::CreateDirectories(outside));
+    ASSERT_TRUE(Files::CreateDirectories(Folder()));
+    fs::create_symlink(outside, Folder() + "/savedgames");
+    fs::create_symlink(outside, Folder() + "/achievements");
+
+    CloudSavedGames games(Folder(), "aaaa");
+    std::string error;
+    auto meta = games.Open("release_v0001", ConflictResolutionStrategy::UseLongestPlaytime, error);
+    ASSERT_TRUE(meta) << error;
+    const std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(games.Commit(*meta, SavedGameMetadataUpdate{}, bytes, 1000, error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+
+    AchievementStore achievements(
+        Folder(), "aaaa", AchievementStore::ParseCatalogue("a_one\tOne\tThe first\n", error));
+    ASSERT_FALSE(achievements.catalogue().empty()) << error;
+    const auto r = achievements.Report("a_one", 100, 1000);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_FALSE(r.stored);
+    EXPECT_TRUE(Files::List(outside).empty());
 }

@@ -184,6 +184,9 @@ class Player {
         while (report_.actions < options_.actions) {
             const int level = levels[Draw(levels.size())];
             Engine::Get().LoadSceneImmediate(level);
+            // A load counts as an action, so that a run always ends, arrivals failing or not.
+            ++report_.actions;
+            ++report_.loads;
             if (!Arrive()) {
                 Fault("the character never arrived");
                 continue;

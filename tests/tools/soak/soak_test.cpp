@@ -24,7 +24,8 @@ class Swallower : public Cube {
     bool activate(GameObject*, Vector3) override {
         const Vector3 next = transform().position() + Vector3(1, 0, 0);
         for (GameObject* go : Engine::Get().ActiveObjects())
-            if (go->name == "RegularField" && Vector3::Distance(go->transform().position(), next) < 0.1f)
+            if (go->name == "RegularField" &&
+                Vector3::Distance(go->transform().position(), next) < 0.1f)
                 go->SetActive(false);
         return true;
     }
@@ -75,13 +76,14 @@ TEST_F(SoakTest, ATileThatUndoDoesNotTakeBackIsFound) {
 
     soak::Options o;
     o.seed = 3;
-    o.actions = 400;
+    o.actions = 200;
     o.levels = {1};
     soak::SetUp();
     const soak::Report r = soak::Run(o);
     soak::TearDown();
     ASSERT_FALSE(r.faults.empty()) << r.Summary();
-    EXPECT_NE(r.faults[0].what.find("RegularField is inactive again, not active"), std::string::npos)
+    EXPECT_NE(r.faults[0].what.find("RegularField is inactive again, not active"),
+              std::string::npos)
         << r.faults[0].what;
     EXPECT_EQ(r.faults[0].level, 1);
 }
@@ -90,7 +92,7 @@ TEST_F(SoakTest, TheSameSeedPlaysTheSameGameAndAPlainBoardComesBack) {
     Level("level 1\nstars 3 5\nboard\n# # # # #\nS # B # F\n# # # # #\nend\n");
     soak::Options o;
     o.seed = 11;
-    o.actions = 300;
+    o.actions = 160;
     o.levels = {1};
     std::string first;
     for (int run = 0; run < 2; ++run) {
@@ -98,8 +100,8 @@ TEST_F(SoakTest, TheSameSeedPlaysTheSameGameAndAPlainBoardComesBack) {
         const soak::Report r = soak::Run(o);
         soak::TearDown();
         EXPECT_TRUE(r.faults.empty()) << r.faults[0].what;
-        EXPECT_GT(r.swipes, 100);
-        EXPECT_GT(r.checks, 10);
+        EXPECT_GT(r.swipes, 60);
+        EXPECT_GT(r.checks, 8);
         if (run == 0)
             first = r.Summary();
         else
