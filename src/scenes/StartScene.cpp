@@ -31,6 +31,7 @@
 #include "scenery/WorldDressing.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
+#include "scenes/SideModeScenes.h"
 
 namespace zem::scenes {
 
@@ -347,6 +348,7 @@ void BuildStartScene() {
     // The normal start area.
     for (int z = 0; z <= 3; ++z)
         for (int x = 1; x <= 5; ++x) Field(b, x, z, plain, &cells);
+    MakeSideModeEntries(b, cells);
     GameObject* defaultArea = GameObject::Create("DefaultArea");
     defaultArea->transform().SetParent(b, false);
     Volume(defaultArea, {3, 1.0f, 1.5f}, {4.9f, 1.0f, 3.9f});
