@@ -5,7 +5,9 @@
 #include "engine/core/Core.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/video/VideoPlayer.h"
+#include "frontend/PlayerHat.h"
 #include "frontend/SplashScreenControl.h"
+#include "platform/ShareSheet.h"
 
 namespace zem::app {
 namespace {
@@ -33,6 +35,14 @@ void WriteFrontEnd(JsonWriter& j) {
     j.BeginObject();
     j.Key("splash");
     WriteSplash(j);
+    // The hat the character wears here (-1 none; null without a hat manager in the scene).
+    j.Key("hat");
+    if (GameObject* go = GameObject::FindWithTag(PlayerHat::kTag))
+        j.Value(go->GetComponent<PlayerHat>()->selectedHat);
+    else
+        j.Null();
+    // What the last share put on the clipboard.
+    j.Key("clipboard").Value(Clipboard::GetText());
     j.EndObject();
 }
 

@@ -31,6 +31,7 @@
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/PeerWorkload.h"
+#include "scenes/SideModeScenes.h"
 #include "scenes/StartScene.h"
 
 using namespace zem;
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     scenes::RegisterHubScene();
     scenes::RegisterClassicListScene();
     scenes::RegisterStartScene();
+    scenes::RegisterSideModeScenes();
     scenes::RegisterFrontEndScenes();
     app::AddGameDumpSections();
     app::AddFrontEndDumpSection();

@@ -243,12 +243,21 @@ void NextLevelControl::Start() {
 }
 
 void NextLevelControl::OnCollisionEnter(const Collision& c) {
+    Reached(c.gameObject, c.rigidbody);
+}
+
+bool NextLevelControl::activate(GameObject* _player, Vector3) {
+    TriggerAnimation("Activate", true);
+    Reached(_player, nullptr);
+    return false;
+}
+
+void NextLevelControl::Reached(GameObject* other, Rigidbody* body) {
     Invoke(
         "loadScene", [this] { loadScene(); }, 2.0f);
-    if (c.rigidbody) c.rigidbody->SetIsKinematic(true);
-    if (c.gameObject)
-        if (auto* a = c.gameObject->GetComponentInChildren<Animator>())
-            a->SetBool("Finished", true);
+    if (body) body->SetIsKinematic(true);
+    if (other)
+        if (auto* a = other->GetComponentInChildren<Animator>()) a->SetBool("Finished", true);
     if (levelGenerator)
         if (auto* gen = levelGenerator->GetComponent<LevelGeneratorControl>()) gen->levelFinished();
 }

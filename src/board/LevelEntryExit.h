@@ -15,6 +15,7 @@ class AudioSource;
 class AudioClip;
 class LineRenderer;
 class ParticleSystem;
+class Rigidbody;
 
 // Records that the level was entered: ambience, progress marker, last level, play clock. In a
 // challenge level it also ends the run when the application quits after the level's first move.
@@ -83,14 +84,21 @@ class FinalCubeControl : public Cube {
     void FinishUnnumbered(int moves);
 };
 
-// The goal of generated levels: reloads the scene on contact.
-class NextLevelControl : public Component {
+// The goal of generated levels: reloads the scene on contact. The character, which moves by
+// steps rather than by physics, reaches it by landing on it (a tile's activate).
+class NextLevelControl : public Cube {
     ZEM_COMPONENT(NextLevelControl)
   public:
     Handle<GameObject> levelGenerator;
     void Start() override;
     void OnCollisionEnter(const Collision& c) override;
+    // Landing on the goal counts as the contact; input stays off until the reload.
+    bool activate(GameObject* _player, Vector3 comingFrom) override;
+    void deactivate() override {}
     void loadScene();
+
+  private:
+    void Reached(GameObject* other, Rigidbody* body);
 };
 
 // A catch volume below generated boards: reloads the scene 0.5 s after contact.

@@ -16,8 +16,20 @@ std::map<std::string, std::function<void()>>& Builders() {
 
 // The named scenes, in build order after the levels.
 const char* const kNamedScenes[] = {
-    "Zem2_LevelSelect", "StartScene", "LevelSelectNew",   "SettingsScene",  "AboutScene",
-    "ShopScene",        "RateScene",  "SocialMediaScene", "Level_Bee_01_f", "EngineShowcase",
+    "Zem2_LevelSelect",
+    "StartScene",
+    "LevelSelectNew",
+    "SettingsScene",
+    "AboutScene",
+    "ShopScene",
+    "RateScene",
+    "SocialMediaScene",
+    "Level_Bee_01_f",
+    "EngineShowcase",
+    // The side modes' other scenes.
+    "Level_Bee_02_f",
+    "Invaders",
+    "GeneratedLevel",
 };
 }  // namespace
 

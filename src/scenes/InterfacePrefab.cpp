@@ -19,6 +19,7 @@
 #include "flow/StarConditionControl.h"
 #include "flow/StepCounter.h"
 #include "modes/GameModeManager.h"
+#include "scenery/IPhoneX_Hack.h"
 #include "scenes/LevelPrefabs.h"
 
 namespace zem::scenes {
@@ -140,7 +141,10 @@ Button* MakeInterfaceButton(Transform* parent, const std::string& name, Interfac
 
 CameraFraming::Insets LevelInterfaceInsets(int width, int height) {
     CanvasScaler scaler;
-    const float s = ConfigureScaler(&scaler)->ComputeScaleFactor(width, height);
+    ConfigureScaler(&scaler);
+    // As the interface's own canvas scales on very tall screens (IPhoneX_Hack).
+    if (IPhoneX_Hack::IsTall(width, height)) scaler.matchWidthOrHeight = 0.8f;
+    const float s = scaler.ComputeScaleFactor(width, height);
     // Buttons grow to stay finger-sized on small, dense screens; the bands grow with them.
     const float grow = ButtonLook::TouchSize(kButton, kMinButtonMm, Screen::dpi(), s) / kButton;
     const float top =
@@ -156,6 +160,7 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     gui->tag = "IngameGUI";
     gui->AddComponent<Canvas>();
     ConfigureScaler(gui->AddComponent<CanvasScaler>());
+    gui->AddComponent<IPhoneX_Hack>();  // very tall screens: scale more with the height
     Transform* root = &gui->transform();
 
     auto* menu = gui->AddComponent<MenuControl>();

@@ -13,11 +13,12 @@
 #include "level/TileKinds.h"
 #include "modes/GameModeManager.h"
 #include "modes/PermaDeathManager.h"
+#include "scenery/WorldDressing.h"
 #include "scenes/BuildList.h"
+#include "scenes/FrontEndScenes.h"
 #include "scenes/LevelHint.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
-#include "scenery/WorldDressing.h"
 
 namespace zem::scenes {
 
@@ -62,11 +63,9 @@ void SetLevelDressing(bool on) {
     g_dressing = on;
 }
 
-void BuildLevel(const LevelData& level) {
-    GameObject* root = GameObject::Create("Level");
-    if (g_dressing) DressLevel(level, &root->transform());
+BuiltBoard BuildBoard(const LevelData& level, Transform* root) {
     GameObject* board = GameObject::Create("Board");
-    board->transform().SetParent(&root->transform(), false);
+    board->transform().SetParent(root, false);
     const Color fieldColor = FieldColorFor(level.colourCode);
     BuiltBoard built{&level, &board->transform(), fieldColor, {}};
 
@@ -99,6 +98,13 @@ void BuildLevel(const LevelData& level) {
         if (field) built.fields[{cell.x, cell.z}] = field;
     }
     for (const TileKind* kind : families) kind->link(built);
+    return built;
+}
+
+void BuildLevel(const LevelData& level) {
+    GameObject* root = GameObject::Create("Level");
+    if (g_dressing) DressLevel(level, &root->transform());
+    BuiltBoard built = BuildBoard(level, &root->transform());
     const Cell& start = level.start();
     const Vector3 startPos{static_cast<float>(start.x), 1.0f, static_cast<float>(start.z)};
     GameObject* startPoint = GameObject::Create("StartPoint");
@@ -117,6 +123,7 @@ void BuildLevel(const LevelData& level) {
     if (GameModeManager::Get()->CurrentMode() != GameModeManager::GameMode::PERMADEATH)
         MakeLevelHint(level, gui);
     MakeLevelExtras(level, player);
+    MakeRatingPrompt(level);
 }
 
 void RegisterLevelScenes() {

@@ -4,8 +4,12 @@
 #include <string>
 
 #include "level/LevelFile.h"
+#include "level/TileKinds.h"
 
 namespace zem::scenes {
+
+// The level's fields and tiles under a new "Board" object of `root`, wired together.
+BuiltBoard BuildBoard(const LevelData& level, Transform* root);
 
 // Builds the level into the active scene (call inside a scene build or an Engine::Batch), in
 // its world's dressing.

@@ -14,6 +14,7 @@
 #include "modes/Utility.h"
 #include "scenery/ObjectPool.h"
 #include "scenery/PostProcessingController.h"
+#include "scenes/HatPrefab.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/ServicesPrefab.h"
 #include "tiles/destroyer/DestroyerPrefabs.h"
@@ -78,6 +79,8 @@ void MakeLevelManagers(const LevelData& level, bool plainLight) {
         pp->volume = cam->GetComponent<PostProcessVolume>();
 
     if (plainLight) MakePlainLight(level);
+    // The character wears its hat wherever it stands on a board.
+    MakeHatCreator();
 
     MakeSurvivors();
 }

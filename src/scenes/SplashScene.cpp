@@ -16,6 +16,7 @@
 #include "frontend/Blende.h"
 #include "frontend/SplashScreenControl.h"
 #include "localization/LocalizeText.h"
+#include "scenery/InitializeManager.h"
 #include "scenes/BuildList.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/LevelPrefabs.h"
@@ -88,6 +89,8 @@ Image* Plain(GameObject* go, Color c, bool takesTaps) {
 }  // namespace
 
 void BuildSplashScene() {
+    // The game's first scene asks the cloud store for what changed elsewhere.
+    GameObject::Create("InitializeManager")->AddComponent<InitializeManager>();
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->AddComponent<Camera>()->backgroundColor = kSplashLight;
@@ -185,6 +188,10 @@ void BuildSplashScene() {
 void RegisterFrontEndScenes() {
     SetSceneBuilder(kSplashScene, BuildSplashScene);
     SetSceneBuilder("SettingsScene", BuildSettingsScene);
+    SetSceneBuilder("AboutScene", BuildAboutScene);
+    SetSceneBuilder("ShopScene", BuildShopScene);
+    SetSceneBuilder("RateScene", BuildRateScene);
+    SetSceneBuilder("SocialMediaScene", BuildSocialMediaScene);
 }
 
 }  // namespace zem::scenes

@@ -20,6 +20,7 @@ void RegisterWarpTiles();
 void RegisterTrapTiles();
 void RegisterGateTiles();
 void RegisterCollectibleTiles();
+void RegisterShareTiles();
 
 void RegisterTileFamilies() {
     RegisterSwitcherTiles();
@@ -38,6 +39,7 @@ void RegisterTileFamilies() {
     RegisterTrapTiles();
     RegisterGateTiles();
     RegisterCollectibleTiles();
+    RegisterShareTiles();
 }
 
 }  // namespace zem::scenes

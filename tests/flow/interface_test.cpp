@@ -8,6 +8,7 @@
 #include "flow/ButtonLook.h"
 #include "flow/InterfaceIcons.h"
 #include "flow/StepCounter.h"
+#include "scenes/LevelPrefabs.h"
 
 using namespace zem;
 using namespace zem::testing;
@@ -92,6 +93,17 @@ TEST_F(InterfaceTest, ButtonsAreAtLeastNineMillimetresOnEveryScreen) {
             EXPECT_LE(r.yMax(), s.h) << name;
         }
     }
+}
+
+TEST_F(InterfaceTest, VeryTallScreensScaleTheInterfaceWithTheHeight) {
+    Screen::Set(1080, 2340, 440);
+    Load(kLevel);
+    auto* scaler = GameObject::Find("IngameGUI")->GetComponent<CanvasScaler>();
+    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0.8f);
+    // The framing reckons with the interface as it is drawn there.
+    const auto insets = scenes::LevelInterfaceInsets(1080, 2340);
+    const Rect levelPlate = ScreenRect("LevelPlate");
+    EXPECT_GE(insets.top, 2340 - levelPlate.yMin()) << "the top band covers the level number";
 }
 
 TEST_F(InterfaceTest, PressedButtonsDipAndDisabledOnesFadeTheirIcon) {

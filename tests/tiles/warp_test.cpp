@@ -4,6 +4,7 @@
 
 #include "LevelFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/EventTrace.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -31,6 +32,14 @@ class WarpTest : public LevelFixture {
     void SetUp() override {
         LevelFixture::SetUp();
         SavegameManagerControl::ResetForTests();
+        EventTrace::Clear();
+    }
+    // The save points passed on, as the run's trace has them.
+    static std::vector<std::string> SavePoints() {
+        std::vector<std::string> out;
+        for (const EventTrace::Entry& e : EventTrace::Entries())
+            if (e.kind == "save point") out.push_back(e.detail);
+        return out;
     }
     std::vector<GameObject*> WarpFields() {
         std::vector<GameObject*> out;
@@ -84,9 +93,11 @@ TEST_F(WarpTest, AGroupComesDownOneFieldAfterTheOtherAndLandsTwoSecondsLater) {
         const Vector3 p = f->transform().position();
         EXPECT_EQ(p, Vector3(p.x, 0, 0));  // x and z kept
     }
-    // The save point of the bee level.
-    EXPECT_EQ(SavegameManagerControl::savedLevelProgress(), 2);
-    EXPECT_EQ(SavegameManagerControl::savedLevelBuildIndex(), 7);
+    // The save point goes to the bee level's manager, which keeps no progress: the in-memory
+    // checkpoint stays empty (the bee scenes' test checks the record).
+    EXPECT_EQ(SavePoints(), std::vector<std::string>{"2"});
+    EXPECT_EQ(SavegameManagerControl::savedLevelProgress(), 0);
+    EXPECT_EQ(SavegameManagerControl::savedLevelBuildIndex(), 0);
 }
 
 TEST_F(WarpTest, HoveringFieldsCannotBeWalkedUntilTheyHaveLanded) {
@@ -121,7 +132,7 @@ TEST_F(WarpTest, TheVolumeIsInvisibleAndATriggerWithoutSavePointRecordsNone) {
     EXPECT_FALSE(warp->GetComponent<MeshRenderer>()->enabled());
     EXPECT_FALSE(warp->isSavepoint);
     StepAndSettle(1, 0);
-    EXPECT_EQ(SavegameManagerControl::savedLevelBuildIndex(), 0);
+    EXPECT_TRUE(SavePoints().empty());
 }
 
 TEST_F(WarpTest, AnInvisibleFieldCarriesTheCharacterAndShowsItselfThen) {

@@ -121,6 +121,7 @@ SolverOutcome SlideLand(SolverWorld& w, int dx, int dz) {
     }
     w.x = x0 + k * dx;
     w.z = z0 + k * dz;
+    SolverTouch(w.x, w.z);  // where the glide ends, whatever happens there next
     const std::string target = *w.CellAt(w.x, w.z);
     if (target == "#" || target == "S") {
         // Momentum: one more roll, if the way is free (a refused roll leaves it here).

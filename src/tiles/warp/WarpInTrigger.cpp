@@ -4,7 +4,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
-#include "progress/SavegameManagerControl.h"
+#include "sidemodes/BeeLevelManager.h"
 
 namespace zem {
 
@@ -21,10 +21,7 @@ float WarpInTrigger::Ease(float t) {
 }
 
 void WarpInTrigger::PlayerEntered() {
-    // The bee levels keep their save point in memory, with the level and this trigger's place.
-    if (isSavepoint)
-        SavegameManagerControl::save(Engine::Get().activeScene().buildIndex, transform().position(),
-                                     savepointState);
+    if (isSavepoint) BeeLevelManager::SaveProgress(savepointState);
     for (const Handle<Transform>& group : ToWarpIn) {
         if (!group) continue;
         for (Transform* child : group->children()) {

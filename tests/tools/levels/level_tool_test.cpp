@@ -133,6 +133,11 @@ TEST_F(LevelTool, CheckReportsLoaderErrorsAndDesignWarningsWithTheirPlace) {
     const std::string good = Write("good.txt", "stars 2 3\nboard\n S # F\nend\n");
     EXPECT_EQ(Run({"check", good}), 0);
     EXPECT_EQ(out_.str(), "");
+    // A portal that only a glide gets to is reached all the same.
+    const std::string glide =
+        Write("glide.txt", "stars 3 5\nboard\n P1 # F\n .  . .\n S  SL . P1\nend\n");
+    EXPECT_EQ(Run({"check", glide}), 0);
+    EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(Run({"check"}), 2);
     EXPECT_EQ(Run({"frobnicate", good}), 2);
 }

@@ -1,4 +1,4 @@
-// A grid cell of the level generator's path search.
+// A grid cell of the level generator's path search (LevelGeneratorControl).
 #pragma once
 
 #include "engine/core/Math.h"

@@ -1,0 +1,208 @@
+#include "scenes/HatPrefab.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "frontend/PlayerHat.h"
+#include "level/FieldPrefabs.h"
+#include "level/Layers.h"
+
+namespace zem::scenes {
+
+namespace {
+
+// Where the top of the character's cube is, seen from the hat manager (which sits 0.62 above
+// the cube's centre): every hat stands on this height.
+constexpr float kBase = -0.22f;
+
+constexpr Color kCharcoal{0.25f, 0.25f, 0.30f}, kCoral{0.94f, 0.45f, 0.42f},
+    kPink{0.95f, 0.42f, 0.64f}, kTeal{0.36f, 0.72f, 0.76f}, kGold{0.96f, 0.76f, 0.20f},
+    kCream{0.98f, 0.95f, 0.86f}, kBrown{0.72f, 0.50f, 0.32f}, kDarkBrown{0.46f, 0.31f, 0.22f},
+    kRed{0.92f, 0.36f, 0.34f}, kSky{0.42f, 0.62f, 0.94f}, kWhite{0.98f, 0.98f, 0.97f},
+    kPurple{0.55f, 0.40f, 0.76f}, kLemon{0.99f, 0.86f, 0.36f}, kSilver{0.56f, 0.61f, 0.70f},
+    kMint{0.55f, 0.85f, 0.65f};
+
+GameObject* Node(Transform* parent, const std::string& name) {
+    GameObject* go = GameObject::CreateTemplate(name);
+    go->SetLayer(kLayerEffect);
+    if (parent) go->transform().SetParent(parent, false);
+    return go;
+}
+
+// A part of a model: a template so the whole hat manager can be copied into each scene.
+Transform* Part(Transform* hat, const char* name, const std::shared_ptr<Mesh>& mesh, Color c,
+                Vector3 pos, Vector3 euler = {}, Vector3 scale = {1, 1, 1}) {
+    GameObject* go = Node(hat, name);
+    go->transform().SetLocalPosition(pos);
+    go->transform().SetLocalRotation(Quaternion::Euler(euler.x, euler.y, euler.z));
+    go->transform().SetLocalScale(scale);
+    go->AddComponent<MeshFilter>()->sharedMesh = mesh;
+    go->AddComponent<MeshRenderer>(SharedMaterial(c));
+    return &go->transform();
+}
+
+std::shared_ptr<Mesh> Cyl(float r, float h) {
+    return Mesh::CreateCylinder(r, h, 40);
+}
+std::shared_ptr<Mesh> Cone(float r, float h) {
+    return Mesh::CreateCone(r, h, 40);
+}
+// By its diameter.
+std::shared_ptr<Mesh> Ball(float d) {
+    return Mesh::CreateSphere(d * 0.5f, 16, 24);
+}
+std::shared_ptr<Mesh> Ring(float r, float tube) {
+    return Mesh::CreateTorus(r, tube, 40, 12);
+}
+std::shared_ptr<Mesh> Soft(Vector3 size, float radius) {
+    return Mesh::CreateRoundedBox(size, radius, 3);
+}
+
+void TopHat(Transform* h) {
+    Part(h, "Brim", Cyl(0.36f, 0.04f), kCharcoal, {0, kBase + 0.02f, 0});
+    Part(h, "Crown", Cyl(0.23f, 0.40f), kCharcoal, {0, kBase + 0.24f, 0});
+    Part(h, "Band", Cyl(0.235f, 0.08f), kCoral, {0, kBase + 0.09f, 0});
+}
+
+void PartyHat(Transform* h) {
+    Part(h, "Cone", Cone(0.25f, 0.52f), kPink, {0, kBase + 0.26f, 0});
+    // Stripes round the cone, each as wide as the cone where it sits.
+    Part(h, "Stripe1", Ring(0.19f, 0.028f), kTeal, {0, kBase + 0.13f, 0});
+    Part(h, "Stripe2", Ring(0.11f, 0.024f), kLemon, {0, kBase + 0.30f, 0});
+    Part(h, "Pompom", Ball(0.16f), kLemon, {0, kBase + 0.54f, 0});
+}
+
+void Crown(Transform* h) {
+    Part(h, "Velvet", Ball(0.46f), {0.62f, 0.18f, 0.30f}, {0, kBase + 0.06f, 0}, {}, {1, 0.8f, 1});
+    Part(h, "Band", Cyl(0.27f, 0.15f), kGold, {0, kBase + 0.075f, 0});
+    for (int i = 0; i < 5; ++i) {
+        const float a = Mathf::Deg2Rad * (72.0f * i);
+        const Vector3 at{0.22f * std::sin(a), kBase + 0.20f, 0.22f * std::cos(a)};
+        Part(h, "Point", Cone(0.075f, 0.15f), kGold, at);
+        Part(h, "Pearl", Ball(0.06f), kCream, at + Vector3{0, 0.09f, 0});
+        Part(h, "Gem", Ball(0.06f), i % 2 ? kSky : kRed,
+             {0.272f * std::sin(a), kBase + 0.075f, 0.272f * std::cos(a)}, {}, {1, 1, 0.5f});
+    }
+}
+
+void Beanie(Transform* h) {
+    Part(h, "Dome", Ball(0.60f), kTeal, {0, kBase, 0}, {}, {1, 1.05f, 1});
+    Part(h, "Rim", Ring(0.29f, 0.06f), {0.26f, 0.56f, 0.62f}, {0, kBase + 0.05f, 0});
+    Part(h, "Pompom", Ball(0.20f), kCream, {0, kBase + 0.36f, 0});
+}
+
+void CowboyHat(Transform* h) {
+    Part(h, "Brim", Ball(0.90f), kBrown, {0, kBase + 0.03f, 0}, {}, {1, 0.06f, 0.82f});
+    Part(h, "Crown", Soft({0.34f, 0.26f, 0.30f}, 0.10f), kBrown, {0, kBase + 0.16f, 0});
+    Part(h, "Dent", Soft({0.08f, 0.04f, 0.22f}, 0.02f), kDarkBrown, {0, kBase + 0.29f, 0});
+    Part(h, "Band", Soft({0.35f, 0.06f, 0.31f}, 0.03f), kDarkBrown, {0, kBase + 0.07f, 0});
+}
+
+void PropellerCap(Transform* h) {
+    Part(h, "Dome", Ball(0.56f), kRed, {0, kBase, 0}, {}, {1, 0.55f, 1});
+    Part(h, "Stripe", Ring(0.27f, 0.03f), kLemon, {0, kBase + 0.04f, 0});
+    Part(h, "Pin", Cyl(0.025f, 0.12f), kCharcoal, {0, kBase + 0.19f, 0});
+    Part(h, "Hub", Ball(0.06f), kLemon, {0, kBase + 0.25f, 0});
+    Part(h, "BladeA", Soft({0.42f, 0.02f, 0.08f}, 0.01f), kSky, {0, kBase + 0.25f, 0}, {0, 30, 8});
+    Part(h, "BladeB", Soft({0.42f, 0.02f, 0.08f}, 0.01f), kMint, {0, kBase + 0.25f, 0},
+         {0, 120, -8});
+}
+
+void ChefsHat(Transform* h) {
+    Part(h, "Band", Cyl(0.23f, 0.20f), kWhite, {0, kBase + 0.10f, 0});
+    Part(h, "Puff", Ball(0.42f), kWhite, {0, kBase + 0.32f, 0}, {}, {1, 0.7f, 1});
+    for (int i = 0; i < 4; ++i) {
+        const float a = Mathf::Deg2Rad * (45.0f + 90.0f * i);
+        Part(h, "Puff", Ball(0.24f), kWhite,
+             {0.14f * std::sin(a), kBase + 0.30f, 0.14f * std::cos(a)});
+    }
+}
+
+void WitchHat(Transform* h) {
+    Part(h, "Brim", Cyl(0.40f, 0.03f), kPurple, {0, kBase + 0.015f, 0});
+    Part(h, "Cone", Cone(0.22f, 0.46f), kPurple, {0, kBase + 0.26f, 0});
+    Part(h, "Tip", Cone(0.075f, 0.20f), kPurple, {0.05f, kBase + 0.52f, 0}, {0, 0, -35});
+    Part(h, "Band", Cyl(0.205f, 0.06f), kLemon, {0, kBase + 0.07f, 0});
+    Part(h, "Buckle", Soft({0.08f, 0.07f, 0.03f}, 0.01f), kGold, {0, kBase + 0.07f, 0.205f});
+}
+
+void Cap(Transform* h) {
+    Part(h, "Dome", Ball(0.58f), kSky, {0, kBase, 0}, {}, {1, 0.52f, 1});
+    Part(h, "Visor", Soft({0.36f, 0.03f, 0.26f}, 0.012f), {0.30f, 0.46f, 0.80f},
+         {0, kBase + 0.02f, 0.34f}, {-6, 0, 0});
+    Part(h, "Button", Ball(0.07f), kWhite, {0, kBase + 0.15f, 0});
+}
+
+void VikingHelmet(Transform* h) {
+    Part(h, "Dome", Ball(0.60f), kSilver, {0, kBase, 0}, {}, {1, 0.68f, 1});
+    Part(h, "Band", Ring(0.295f, 0.04f), kGold, {0, kBase + 0.04f, 0});
+    Part(h, "Ridge", Soft({0.05f, 0.05f, 0.52f}, 0.02f), kGold, {0, kBase + 0.19f, 0});
+    for (float side : {-1.0f, 1.0f}) {
+        Part(h, "Horn", Cone(0.075f, 0.30f), kCream, {side * 0.30f, kBase + 0.24f, 0},
+             {0, 0, -side * 38.0f});
+        Part(h, "HornTip", Cone(0.035f, 0.12f), {0.86f, 0.80f, 0.66f},
+             {side * 0.39f, kBase + 0.40f, 0}, {0, 0, -side * 20.0f});
+    }
+}
+
+using Builder = void (*)(Transform*);
+struct HatModel {
+    HatInfo info;
+    Builder build;
+};
+
+const std::vector<HatModel>& Models() {
+    static const std::vector<HatModel> models = {
+        {{"TOP HAT", kCharcoal}, TopHat},
+        {{"PARTY HAT", kPink}, PartyHat},
+        {{"CROWN", kGold}, Crown},
+        {{"BEANIE", kTeal}, Beanie},
+        {{"COWBOY HAT", kBrown}, CowboyHat},
+        {{"PROPELLER CAP", kRed}, PropellerCap},
+        {{"CHEF'S HAT", kWhite}, ChefsHat},
+        {{"WITCH HAT", kPurple}, WitchHat},
+        {{"CAP", kSky}, Cap},
+        {{"VIKING HELMET", kSilver}, VikingHelmet},
+    };
+    return models;
+}
+
+}  // namespace
+
+const std::vector<HatInfo>& Hats() {
+    static const std::vector<HatInfo> infos = [] {
+        std::vector<HatInfo> v;
+        for (const HatModel& m : Models()) v.push_back(m.info);
+        return v;
+    }();
+    return infos;
+}
+
+GameObject* HatManagerTemplate() {
+    static Handle<GameObject> cached;
+    if (cached) return cached.get();
+    GameObject* manager = Node(nullptr, PlayerHat::kTag);
+    manager->tag = PlayerHat::kTag;
+    auto* hat = manager->AddComponent<PlayerHat>();
+    GameObject* holder = Node(&manager->transform(), "Hats");
+    // The hats are modelled facing +z; the heading the manager turns to is 20 degrees past
+    // the direction of travel, so the holder turns them back.
+    holder->transform().SetLocalRotation(Quaternion::Euler(0, -20, 0));
+    hat->hatsHolder = &holder->transform();
+    for (const HatModel& m : Models()) {
+        GameObject* model = Node(&holder->transform(), m.info.name);
+        m.build(&model->transform());
+        model->SetActive(false);
+    }
+    cached = manager;
+    return manager;
+}
+
+GameObject* MakeHatCreator() {
+    GameObject* go = GameObject::Create("HatCreateManager");
+    go->AddComponent<HatCreateManager>()->hatManager = HatManagerTemplate();
+    return go;
+}
+
+}  // namespace zem::scenes

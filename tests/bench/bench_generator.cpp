@@ -1,0 +1,28 @@
+// The generated boards: one board drawn as its scene draws it, with the level solver's check
+// of every draw (the growth alone leaves most boards without a start or without a way).
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Random.h"
+#include "modes/LevelGeneratorControl.h"
+#include "scenes/SideModeScenes.h"
+
+using namespace zem;
+
+namespace {
+
+void BM_GenerateBoard(benchmark::State& state) {
+    uint64_t seed = 1;
+    int draws = 0, boards = 0;
+    for (auto _ : state) {
+        Random::InitState(seed++);
+        LevelGeneratorControl gen;
+        gen.boardCheck = scenes::GeneratedBoardSolvable;
+        benchmark::DoNotOptimize(gen.Generate());
+        draws += gen.draws;
+        ++boards;
+    }
+    state.counters["draws_per_board"] = static_cast<double>(draws) / boards;
+}
+BENCHMARK(BM_GenerateBoard)->Unit(benchmark::kMillisecond);
+
+}  // namespace
