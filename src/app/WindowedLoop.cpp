@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UIRenderer.h"
+#include "platform/BackgroundSound.h"
 #include "scenes/EngineShowcase.h"
 
 namespace zem::app {
@@ -76,6 +77,7 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
         // A closed window takes the same way out as Application::Quit() and the quit signals.
         if (ev.quit) Application::Quit();
         if (Application::quitRequested()) break;
+        if (ev.focus >= 0) BackgroundSound::OnWindowFocus(ev.focus == 1);
         if (ev.resized) renderer->SetOutputSize(window->drawableWidth(), window->drawableHeight());
         auto now = Clock::now();
         const float dt =

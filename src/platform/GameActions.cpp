@@ -136,7 +136,14 @@ void GameActions::BeginFrame() {
     if (s.frame == Input::frameSerial()) return;
     s.frame = Input::frameSerial();
     if (s.capturing && !Input::frameInputTaken()) {
-        for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
+        // A controller's B gives up, as Escape does.
+        if (Gamepad::GetButtonDown(GamepadButton::B)) {
+            s.capturing = false;
+            s.captured = true;
+            s.cancelled = true;
+            s.capturedKey = kNoKey;
+        }
+        for (int k = 1; s.capturing && k < static_cast<int>(KeyCode::Count); ++k) {
             const KeyCode key = static_cast<KeyCode>(k);
             if (!Input::GetKeyDown(key)) continue;
             s.capturing = false;

@@ -77,7 +77,8 @@ class GameActions {
     static void Load();
 
     // Capture for rebinding: from the next frame the first key pressed is kept for
-    // TakeCaptured and nobody else sees it (that frame's input is taken). Escape cancels.
+    // TakeCaptured and nobody else sees it (that frame's input is taken). Escape or a
+    // controller's B cancels.
     static void BeginCapture();
     static void CancelCapture();
     static bool capturing();

@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "flow/MenuControl.h"
+#include "frontend/DesktopSettings.h"
 #include "frontend/SettingsPanels.h"
 #include "modes/HardcoreModeStartScene.h"
 #include "modes/PermaDeathManager.h"
@@ -107,6 +108,8 @@ bool Zem2_LevelSelectUI::GroupOnObjectVisible(const GameObject* go) {
 }
 
 void Zem2_LevelSelectUI::BackKey() {
+    // The desktop's settings panels lie over all the others.
+    if (DesktopSettingsPanel::BackKey()) return;
     if (FullyVisible(_performanceModeDialog)) {
         HidePerformanceModeDialog();
     } else if (FullyVisible(_resetProgressDialog)) {

@@ -1,5 +1,5 @@
 // The front-end scenes: the splash screen, the settings screen, the credits, the hat
-// selection and the rating board, each filled by its builder when it loads.
+// selection, the rating board and the social page, each filled by its builder when it loads.
 #pragma once
 
 namespace zem {
@@ -15,6 +15,7 @@ void BuildSettingsScene();
 void BuildAboutScene();
 void BuildShopScene();
 void BuildRateScene();
+void BuildSocialMediaScene();
 
 // The levels that ask for a rating (the first of worlds 2, 3 and 4) and which of the three
 // prompts each shows; 0 for every other level.

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "flow/MenuControl.h"
 #include "flow/MenuPieces.h"
+#include "frontend/DesktopSettings.h"
 #include "frontend/SettingsPanels.h"
 #include "progress/HubParts.h"
 #include "progress/Zem2LevelSelectInputController.h"
@@ -51,6 +52,10 @@ const Words kReset{"RESET PROGRESS",
                    "進行状況を消去",
                    "删除进度",
                    "刪除進度"};
+const Words kControls{"CONTROLS",  "STEUERUNG", "COMMANDES", "KONTROLLER",
+                      "CONTROLES", "操作",      "操作",      "操作"};
+const Words kAccessibility{"ACCESSIBILITY", "BARRIEREFREIHEIT", "ACCESSIBILITÉ", "TILGJENGELIGHET",
+                           "ACCESIBILIDAD", "アクセシビリティ", "无障碍",        "無障礙"};
 const Words kUnlockAll{"UNLOCK ALL LEVELS", "ALLE LEVEL FREISCHALTEN",
                        "TOUT DÉBLOQUER",    "LÅS OPP ALT",
                        "DESBLOQUEAR TODO",  "すべて解放",
@@ -218,9 +223,9 @@ Zem2_LevelSelectUI* MakeHubInterface(Zem2LevelSelectInputController* input) {
     GameObject* settingsPanel = AnimatedPanel(root, "SettingsPanel", {980, 1000}, &card, &anim);
     ui->_settingsAnim = anim;
     CardTitle(card, kSettings, -80);
-    const Vector2 kWide{430, 120};
-    auto left = [](int row) { return Vector2{-230, 270.0f - 150.0f * row}; };
-    auto right = [](int row) { return Vector2{230, 270.0f - 150.0f * row}; };
+    const Vector2 kWide{430, 110};
+    auto left = [](int row) { return Vector2{-230, 300.0f - 132.0f * row}; };
+    auto right = [](int row) { return Vector2{230, 300.0f - 132.0f * row}; };
     Wire(TextButton(card, "AudioBtn", kAudio, {0.5f, 0.5f}, left(0), kWide, kSoft, 40), ui,
          [ui] { ui->ShowAudioSettings(); });
     Wire(TextButton(card, "InterfaceBtn", kInterface, {0.5f, 0.5f}, left(1), kWide, kSoft, 40), ui,
@@ -247,8 +252,13 @@ Zem2_LevelSelectUI* MakeHubInterface(Zem2LevelSelectInputController* input) {
          [ui] { ui->OpenRateDialog(); });
     Wire(TextButton(card, "ResetBtn", kReset, {0.5f, 0.5f}, right(3), kWide, kDanger, 36), ui,
          [ui] { ui->ResetProgressDialog(); });
-    Wire(TextButton(card, "UnlockAllBtn", kUnlockAll, {0.5f, 0.5f}, {0, 270.0f - 150.0f * 4},
-                    {890, 110}, kSoft, 36),
+    // The desktop's key bindings and accessibility options (their panels come further up).
+    Button* controlsBtn =
+        TextButton(card, "ControlsBtn", kControls, {0.5f, 0.5f}, left(4), kWide, kSoft, 40);
+    Button* accessibilityBtn = TextButton(card, "AccessibilityBtn", kAccessibility, {0.5f, 0.5f},
+                                          right(4), kWide, kSoft, 36);
+    Wire(TextButton(card, "UnlockAllBtn", kUnlockAll, {0.5f, 0.5f}, {0, 300.0f - 132.0f * 5},
+                    {890, 100}, kSoft, 36),
          ui, [ui] { ui->UnlockAll(); });
     Wire(CloseButton(card, "SettingsClose"), ui, [ui] { ui->HideSettings(); });
     settingsPanel->SetActive(false);  // until it is shown
@@ -348,6 +358,12 @@ Zem2_LevelSelectUI* MakeHubInterface(Zem2LevelSelectInputController* input) {
     yesNo(
         card, "Exit", [ui] { ui->ExitGame(); }, [ui] { ui->HideExitDialog(); });
     ui->_exitDialog = exitDialog;
+
+    // The key bindings and accessibility panels over the settings.
+    KeyBindingsPanel* keysPanel = BuildKeyBindingsPanel(root);
+    AccessibilityPanel* accessPanel = BuildAccessibilityPanel(root);
+    Wire(controlsBtn, ui, [keysPanel] { keysPanel->Show(); });
+    Wire(accessibilityBtn, ui, [accessPanel] { accessPanel->Show(); });
 
     // The keyboard's focus: an outline over what has it (placed on entries by the mask).
     GameObject* ring = Element(root, "FocusRing", {0.5f, 0.5f}, {0, 0}, {190, 190});

@@ -191,6 +191,7 @@ void RegisterFrontEndScenes() {
     SetSceneBuilder("AboutScene", BuildAboutScene);
     SetSceneBuilder("ShopScene", BuildShopScene);
     SetSceneBuilder("RateScene", BuildRateScene);
+    SetSceneBuilder("SocialMediaScene", BuildSocialMediaScene);
 }
 
 }  // namespace zem::scenes

@@ -228,6 +228,27 @@ TEST_F(Settings, RatingSharingAndTheSocialPagesUseTheBuildsAddresses) {
         EXPECT_TRUE(Log::Contains("Open link: " + Links::Address(p)));
 }
 
+// The social page: the same operations on their own screen, and back to the start scene.
+TEST_F(Settings, TheSocialPageSharesTheHashtagOpensEachPageAndReturns) {
+    Load("SocialMediaScene");
+    Run(1.6f);
+    ASSERT_TRUE(Shown("Hashtag"));
+    EXPECT_EQ(TextOf("Hashtag")->text, "#zemthegame");
+    Log::Clear();
+    ASSERT_TRUE(Tap("ShareBtn"));
+    Run(0.1f);
+    EXPECT_EQ(Clipboard::GetText(), "#zemthegame");
+    EXPECT_EQ(ScreenNotice::current(), "The text is on the clipboard.");
+    for (const char* row : {"TwitterBtn", "FacebookBtn", "RateBtn", "MoreGamesBtn"})
+        ASSERT_TRUE(Tap(row)) << row;
+    for (Links::Page p : {Links::Page::TwitterPage, Links::Page::FacebookPage,
+                          Links::Page::StorePage, Links::Page::DeveloperPage})
+        EXPECT_TRUE(Log::Contains("Open link: " + Links::Address(p))) << Links::Address(p);
+
+    Key(KeyCode::Escape);
+    ASSERT_TRUE(RunUntil([] { return Scene() == "StartScene"; }, 2.0f));
+}
+
 // The hub's panels: mixer levels and interface options.
 class Panels : public FrontEndFixture {};
 

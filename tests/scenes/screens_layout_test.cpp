@@ -80,7 +80,8 @@ TEST_F(Screens, EveryScreenFitsAtEveryWindowShapeAndTextSize) {
             for (Panel p :
                  {Panel{"AudioBtn", "AudioPanel"}, Panel{"InterfaceBtn", "InterfacePanel"},
                   Panel{"CloudBtn", "CloudPanel"}, Panel{"PerformanceBtn", "PerformanceDialog"},
-                  Panel{"ResetBtn", "ResetDialog"}}) {
+                  Panel{"ResetBtn", "ResetDialog"}, Panel{"ControlsBtn", "KeyBindingsPanel"},
+                  Panel{"AccessibilityBtn", "AccessibilityPanel"}}) {
                 ASSERT_TRUE(Press(p.button)) << p.button;
                 Run(1.0f);
                 Report(p.root, s, &GameObject::Find(p.root)->transform());

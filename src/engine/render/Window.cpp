@@ -164,6 +164,8 @@ Window::Events Window::Pump() {
                     e.window.event == SDL_WINDOWEVENT_RESIZED ||
                     e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                     UpdateSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ev.focus = 1;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ev.focus = 0;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {

@@ -32,6 +32,7 @@ class Window {
         bool quit = false;        // the window was closed
         bool resized = false;     // the drawable size changed (Screen is updated)
         bool screenshot = false;  // F12 was pressed
+        int focus = -1;           // the keyboard focus came (1) or went (0) last; -1 no change
     };
     // Handles pending events: feeds Input, toggles fullscreen on F11, keeps Screen current.
     Events Pump();
