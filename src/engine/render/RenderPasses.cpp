@@ -2,6 +2,7 @@
 // resolve, bloom and grading, then the overlays on top.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -176,6 +177,12 @@ bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float&
 
     DrawList& list = shadowList;
     BuildShadowCasterList(0xFFFFFFFFu, list);
+    // On a board at rest nothing that casts moves: the map of the last frame still holds.
+    if (shadowContent.Matches(lightVP, list)) {
+        work.shadowMapReused = true;
+        return true;
+    }
+    shadowContent.Keep(lightVP, list);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     ResetState();
@@ -190,6 +197,40 @@ bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float&
     work.shadowDrawCalls += work.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
+}
+
+bool Renderer::Impl::ShadowContent::Matches(const Matrix4x4& vp, const DrawList& list) const {
+    if (!valid || std::memcmp(vp.m, lightViewProj.m, sizeof vp.m) != 0) return false;
+    if (list.opaque.size() != meshes.size()) return false;
+    const float* at = models.data();
+    const float* end = at + models.size();
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const DrawBatch& b = list.opaque[i];
+        if (b.mesh != meshes[i] || !b.mesh || b.mesh->version() != versions[i] ||
+            b.instances.size() != counts[i])
+            return false;
+        for (const InstanceData& d : b.instances) {
+            if (end - at < 16 || std::memcmp(d.model, at, sizeof d.model) != 0) return false;
+            at += 16;
+        }
+    }
+    return at == end;
+}
+
+void Renderer::Impl::ShadowContent::Keep(const Matrix4x4& vp, const DrawList& list) {
+    valid = true;
+    lightViewProj = vp;
+    meshes.clear();
+    versions.clear();
+    counts.clear();
+    models.clear();
+    for (const DrawBatch& b : list.opaque) {
+        meshes.push_back(b.mesh);
+        versions.push_back(b.mesh ? b.mesh->version() : 0);
+        counts.push_back(static_cast<uint32_t>(b.instances.size()));
+        for (const InstanceData& d : b.instances)
+            models.insert(models.end(), d.model, d.model + 16);
+    }
 }
 
 void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& shadowMatrix,

@@ -299,6 +299,7 @@ void Renderer::Impl::Shutdown() {
     shutDown = true;
     Texture2D::ReleaseAllGL();
     frameTargets.Release();
+    shadowContent = {};
     Program* ps[] = {&shadow, &billboard, &bright, &blur};
     for (Program* p : ps)
         if (p->id) glDeleteProgram(p->id);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -89,8 +90,21 @@ struct Renderer::Impl {
     GLuint emptyVao = 0, billboardVao = 0, cornerVbo = 0, instanceVbo = 0, billboardInstanceVbo = 0;
 
     DrawList sceneList, shadowList;  // rebuilt every frame in their own storage
-    RenderStats stats;               // of the last RenderFrame
-    RenderStats work;                // being counted
+
+    // What the shadow map holds: the light's matrix and every caster drawn into it (mesh,
+    // its version, world matrix). A frame whose casters match draws no shadow pass.
+    struct ShadowContent {
+        bool valid = false;
+        Matrix4x4 lightViewProj;
+        std::vector<std::shared_ptr<const Mesh>> meshes;  // kept: no address is reused
+        std::vector<uint64_t> versions;
+        std::vector<uint32_t> counts;
+        std::vector<float> models;
+        bool Matches(const Matrix4x4& vp, const DrawList& list) const;
+        void Keep(const Matrix4x4& vp, const DrawList& list);
+    } shadowContent;
+    RenderStats stats;  // of the last RenderFrame
+    RenderStats work;   // being counted
     long long framesDrawn = 0;
 
     bool Init(std::string* error);
