@@ -240,7 +240,8 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     steps->Star3 = stars[2];
     auto* layout = gui->AddComponent<OrientationLayout>();
     layout->places = {
-        {levelPlate->gameObject(), {0, -125}, {-230, -125}},
+        // Beside the counter on a landscape screen; alone in the middle while it is off.
+        {levelPlate->gameObject(), {0, -125}, {-230, -125}, counter, {0, -125}},
         {counterBox, {0, -265}, {100, -125}},
         {hardcoreLabel->gameObject(), {0, -250}, {0, -250}},
     };

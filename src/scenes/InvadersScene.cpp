@@ -184,6 +184,7 @@ void MakeMothership(EnemySpawner* spawner) {
         MakePiece(&ship->transform(), "OldFront", front, Glowing(kHull, 0.1f), {0, 1.0f, -0.4f});
     GameObject* newFront = MakePiece(&ship->transform(), "NewFront", front,
                                      Glowing(kNewHull, 0.25f), {0, -2.0f, -1.4f});
+    newFront->SetActive(false);
     spawner->oldShipParts.push_back(&oldFront->transform());
     spawner->newShipParts.push_back(&newFront->transform());
 }
