@@ -6,8 +6,11 @@ function(zem_module name)
 endfunction()
 
 # Every test runs with TMPDIR pointing into the build tree; after the suite a check finds the
-# folder empty, or names what some test left behind.
+# folder empty, or names what some test left behind. The default data folder points there too
+# (XDG_DATA_HOME), so a test that forgets its own data folder never touches the player's save and
+# is named by the same check ("default-data-folder").
 set(ZEM_TEST_TMPDIR "${CMAKE_BINARY_DIR}/test-tmp")
+set(ZEM_TEST_DATA_HOME "XDG_DATA_HOME=set:${ZEM_TEST_TMPDIR}/default-data-folder")
 
 # zem_test(NAME SOURCES... [DEPS libs...]) — a GoogleTest executable registered with CTest.
 function(zem_test name)
@@ -20,7 +23,8 @@ function(zem_test name)
   if(ZEM_TEST_COMPILE_OPTIONS)
     target_compile_options(${name} PRIVATE ${ZEM_TEST_COMPILE_OPTIONS})
   endif()
-  set(props ENVIRONMENT "TMPDIR=${ZEM_TEST_TMPDIR}" FIXTURES_REQUIRED zem_tmp)
+  set(props ENVIRONMENT "TMPDIR=${ZEM_TEST_TMPDIR}" ENVIRONMENT_MODIFICATION "${ZEM_TEST_DATA_HOME}"
+      FIXTURES_REQUIRED zem_tmp)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
@@ -33,6 +37,6 @@ function(zem_plain_tests_environment)
   get_property(plain DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" PROPERTY TESTS)
   if(plain)
     set_tests_properties(${plain} PROPERTIES ENVIRONMENT "TMPDIR=${ZEM_TEST_TMPDIR}"
-                         FIXTURES_REQUIRED zem_tmp)
+                         ENVIRONMENT_MODIFICATION "${ZEM_TEST_DATA_HOME}" FIXTURES_REQUIRED zem_tmp)
   endif()
 endfunction()

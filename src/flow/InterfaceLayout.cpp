@@ -22,13 +22,18 @@ void OrientationLayout::Update() {
 }
 
 void OrientationLayout::Apply() {
-    const int landscape = Landscape(Screen::width(), Screen::height()) ? 1 : 0;
-    if (landscape == landscape_) return;
-    landscape_ = landscape;
+    const bool landscape = Landscape(Screen::width(), Screen::height());
+    auto alone = [](const Place& p) { return p.partner && !p.partner->enabled(); };
+    int state = landscape ? 1 : 0;
+    for (size_t i = 0; i < places.size() && i < 30; ++i)
+        if (alone(places[i])) state |= 2 << i;
+    if (state == state_) return;
+    state_ = state;
     for (const Place& p : places)
         if (p.element)
-            RectTransform::Of(p.element.get()).anchoredPosition =
-                landscape ? p.landscape : p.portrait;
+            RectTransform::Of(p.element.get()).anchoredPosition = !landscape ? p.portrait
+                                                                  : alone(p) ? p.landscapeAlone
+                                                                             : p.landscape;
 }
 
 }  // namespace zem

@@ -23,6 +23,10 @@ class OrientationLayout : public Component {
     struct Place {
         Handle<GameObject> element;
         Vector2 portrait, landscape;  // anchored positions
+        // On a landscape screen, while `partner` is switched off the element stands at
+        // `landscapeAlone` instead (a pair side by side closes up when one of it is hidden).
+        Handle<Component> partner;
+        Vector2 landscapeAlone;
     };
     std::vector<Place> places;
 
@@ -33,7 +37,7 @@ class OrientationLayout : public Component {
 
   private:
     void Apply();
-    int landscape_ = -1;
+    int state_ = -1;  // the layout last applied: landscape, and which partners were shown
 };
 
 }  // namespace zem

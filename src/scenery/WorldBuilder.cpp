@@ -228,8 +228,14 @@ void WorldBuilder::Birds(int count, Color body, Color wing) {
     }
 }
 
+namespace {
+// Sea-worn grey stone with a mossy top: darker and cooler than the island's pale fields, so
+// the pillars stand back behind the board instead of reading as more of it.
+const Color kPillarStone{0.56f, 0.53f, 0.50f}, kPillarTop{0.64f, 0.66f, 0.52f};
+}  // namespace
+
 void WorldBuilder::Pillars(int count) {
-    const Color stone{0.80f, 0.72f, 0.62f}, top{0.94f, 0.90f, 0.80f};
+    const Color stone = kPillarStone, top = kPillarTop;
     for (int i = 0; i < count; ++i) {
         float angle = SomeAngle(i % 3 == 0);
         const float dist = Ring(4, 12);
@@ -269,7 +275,7 @@ void WorldBuilder::Pillars(int count) {
 void WorldBuilder::Bridge() {
     // Two pillars behind the board and a plank that drops onto them when the level starts; a
     // second after it lands it stays where it is and the builders' ramp is taken away.
-    const Color stone{0.80f, 0.72f, 0.62f}, top{0.94f, 0.90f, 0.80f};
+    const Color stone = kPillarStone, top = kPillarTop;
     const Vector3 mid = Around(dice_.Range(-35, 35), Ring(6, 7), kSurfaceY);
     const float h = 2.2f * H_, span = 1.5f * U_, r = 0.45f * U_;
     for (float side : {-1.0f, 1.0f}) {

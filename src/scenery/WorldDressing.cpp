@@ -22,6 +22,10 @@ const char* WorldName(World world) {
     return "island";
 }
 
+bool WorldIsDark(World world) {
+    return world == World::Cave;
+}
+
 World WorldForLevel(int buildIndex, const std::string& colourCode) {
     if (buildIndex >= 1 && buildIndex <= 15) return World::Island;
     if (buildIndex >= 16 && buildIndex <= 30) return World::Cave;

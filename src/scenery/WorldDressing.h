@@ -24,6 +24,9 @@ const char* WorldName(World world);
 // by path without a level number by their colour code.
 World WorldForLevel(int buildIndex, const std::string& colourCode);
 
+// Worlds whose background is dark (the cave): text drawn straight over them wants light ink.
+bool WorldIsDark(World world);
+
 // Performance mode ("P_MODE" = 1 in the platform preferences) or a render scale below 1.
 bool PerformanceModeOn();
 

@@ -159,8 +159,9 @@ void WorldBuilder::Dust() {
         // An oasis: what this level sinks needs water under it.
         SurfaceLook oasis;
         oasis.mottle = {{1, 1, 1}, {0.96f, 0.99f, 1}};
-        oasis.nearColor = {0.46f, 0.78f, 0.74f};
-        oasis.farColor = {0.30f, 0.56f, 0.62f};
+        // Greener than the island's sea, so the two worlds stay apart at a glance.
+        oasis.nearColor = {0.50f, 0.78f, 0.64f};
+        oasis.farColor = {0.36f, 0.58f, 0.50f};
         oasis.waves = {{{1, 0.2f}, 7, 0.06f, 0.7f}};
         Surface(oasis);
     } else {

@@ -4,9 +4,11 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "frontend/HatIcon.h"
 #include "frontend/PlayerHat.h"
 #include "level/FieldPrefabs.h"
 #include "level/Layers.h"
+#include "scenes/Showcase.h"
 
 namespace zem::scenes {
 
@@ -21,7 +23,7 @@ constexpr Color kCharcoal{0.25f, 0.25f, 0.30f}, kCoral{0.94f, 0.45f, 0.42f},
     kCream{0.98f, 0.95f, 0.86f}, kBrown{0.72f, 0.50f, 0.32f}, kDarkBrown{0.46f, 0.31f, 0.22f},
     kRed{0.92f, 0.36f, 0.34f}, kSky{0.42f, 0.62f, 0.94f}, kWhite{0.98f, 0.98f, 0.97f},
     kPurple{0.55f, 0.40f, 0.76f}, kLemon{0.99f, 0.86f, 0.36f}, kSilver{0.56f, 0.61f, 0.70f},
-    kMint{0.55f, 0.85f, 0.65f};
+    kMint{0.55f, 0.85f, 0.65f}, kHorn{0.93f, 0.86f, 0.70f}, kHornTip{0.80f, 0.72f, 0.56f};
 
 GameObject* Node(Transform* parent, const std::string& name) {
     GameObject* go = GameObject::CreateTemplate(name);
@@ -139,31 +141,118 @@ void VikingHelmet(Transform* h) {
     Part(h, "Band", Ring(0.295f, 0.04f), kGold, {0, kBase + 0.04f, 0});
     Part(h, "Ridge", Soft({0.05f, 0.05f, 0.52f}, 0.02f), kGold, {0, kBase + 0.19f, 0});
     for (float side : {-1.0f, 1.0f}) {
-        Part(h, "Horn", Cone(0.075f, 0.30f), kCream, {side * 0.30f, kBase + 0.24f, 0},
+        Part(h, "Horn", Cone(0.10f, 0.32f), kHorn, {side * 0.31f, kBase + 0.24f, 0},
              {0, 0, -side * 38.0f});
-        Part(h, "HornTip", Cone(0.035f, 0.12f), {0.86f, 0.80f, 0.66f},
-             {side * 0.39f, kBase + 0.40f, 0}, {0, 0, -side * 20.0f});
+        Part(h, "HornTip", Cone(0.045f, 0.13f), kHornTip, {side * 0.41f, kBase + 0.41f, 0},
+             {0, 0, -side * 20.0f});
     }
 }
 
 using Builder = void (*)(Transform*);
+// The cards' pictures: each hat seen from the front on the top of the cube, in the model's
+// colours and proportions, close up: the model's units times 1.25 times kZoom, the cube's top
+// at y = kTop.
+constexpr float kTop = -0.30f, kZoom = 1.25f;
+using Icon = std::vector<HatIcon::Shape>;
+HatIcon::Shape IBox(float x, float y, float hx, float hy, Color c, float r = 0.03f) {
+    return HatIcon::Box({x * kZoom, kTop + y * kZoom}, {hx * kZoom, hy * kZoom}, c, r * kZoom);
+}
+HatIcon::Shape IBall(float x, float y, float rx, float ry, Color c) {
+    return HatIcon::Ellipse({x * kZoom, kTop + y * kZoom}, {rx * kZoom, ry * kZoom}, c);
+}
+HatIcon::Shape ITri(Vector2 a, Vector2 b, Vector2 c, Color col) {
+    auto at = [](Vector2 p) { return Vector2{p.x * kZoom, kTop + p.y * kZoom}; };
+    return HatIcon::Triangle(at(a), at(b), at(c), col);
+}
+
+Icon TopHatIcon() {
+    return {IBox(0, 0.34f, 0.29f, 0.26f, kCharcoal, 0.04f),
+            IBox(0, 0.12f, 0.295f, 0.05f, kCoral, 0), IBox(0, 0.03f, 0.45f, 0.035f, kCharcoal)};
+}
+Icon PartyHatIcon() {
+    return {ITri({-0.31f, 0}, {0.31f, 0}, {0, 0.66f}, kPink), IBox(0, 0.16f, 0.24f, 0.035f, kTeal),
+            IBox(0, 0.375f, 0.135f, 0.03f, kLemon), IBall(0, 0.68f, 0.1f, 0.1f, kLemon)};
+}
+Icon CrownIcon() {
+    Icon icon = {IBall(0, 0.09f, 0.29f, 0.25f, {0.62f, 0.18f, 0.30f})};
+    for (float x : {-0.26f, 0.0f, 0.26f}) {
+        icon.push_back(ITri({x - 0.095f, 0.17f}, {x + 0.095f, 0.17f}, {x, 0.38f}, kGold));
+        icon.push_back(IBall(x, 0.41f, 0.045f, 0.045f, kCream));
+    }
+    icon.push_back(IBox(0, 0.095f, 0.34f, 0.095f, kGold));
+    icon.push_back(IBall(-0.17f, 0.095f, 0.04f, 0.04f, kSky));
+    icon.push_back(IBall(0, 0.095f, 0.045f, 0.045f, kRed));
+    icon.push_back(IBall(0.17f, 0.095f, 0.04f, 0.04f, kSky));
+    return icon;
+}
+Icon BeanieIcon() {
+    return {IBall(0, 0, 0.375f, 0.39f, kTeal),
+            IBox(0, 0.06f, 0.4f, 0.075f, {0.26f, 0.56f, 0.62f}, 0.07f),
+            IBall(0, 0.45f, 0.125f, 0.125f, kCream)};
+}
+Icon CowboyHatIcon() {
+    return {IBox(0, 0.2f, 0.21f, 0.17f, kBrown, 0.12f),
+            IBox(0, 0.36f, 0.05f, 0.025f, kDarkBrown, 0.02f),
+            IBox(0, 0.09f, 0.22f, 0.04f, kDarkBrown, 0.02f),
+            IBall(0, 0.04f, 0.56f, 0.06f, kBrown),
+            IBall(-0.5f, 0.09f, 0.08f, 0.06f, kBrown),
+            IBall(0.5f, 0.09f, 0.08f, 0.06f, kBrown)};
+}
+Icon PropellerCapIcon() {
+    return {IBall(0, 0, 0.35f, 0.2f, kRed),
+            IBox(0, 0.05f, 0.335f, 0.025f, kLemon, 0.02f),
+            IBox(0, 0.24f, 0.03f, 0.075f, kCharcoal, 0.01f),
+            IBox(-0.19f, 0.31f, 0.19f, 0.035f, kSky, 0.03f),
+            IBox(0.19f, 0.31f, 0.19f, 0.035f, kMint, 0.03f),
+            IBall(0, 0.31f, 0.07f, 0.07f, kLemon)};
+}
+Icon ChefsHatIcon() {
+    return {IBox(0, 0.13f, 0.29f, 0.13f, kWhite, 0.03f), IBall(-0.2f, 0.36f, 0.15f, 0.14f, kWhite),
+            IBall(0.2f, 0.36f, 0.15f, 0.14f, kWhite), IBall(0, 0.42f, 0.24f, 0.18f, kWhite),
+            IBox(0, 0.03f, 0.29f, 0.03f, {0.88f, 0.88f, 0.90f}, 0.01f)};
+}
+Icon WitchHatIcon() {
+    return {ITri({-0.275f, 0.03f}, {0.275f, 0.03f}, {0, 0.6f}, kPurple),
+            ITri({-0.07f, 0.52f}, {0.08f, 0.56f}, {0.26f, 0.78f}, kPurple),
+            IBox(0, 0.09f, 0.25f, 0.04f, kLemon, 0), IBox(0, 0.09f, 0.055f, 0.05f, kGold, 0.01f),
+            IBox(0, 0.02f, 0.5f, 0.025f, kPurple, 0.02f)};
+}
+Icon CapIcon() {
+    return {IBall(0, 0, 0.36f, 0.19f, kSky),
+            IBox(0.38f, 0.025f, 0.22f, 0.025f, {0.30f, 0.46f, 0.80f}, 0.02f),
+            IBall(0, 0.19f, 0.045f, 0.04f, kWhite)};
+}
+Icon VikingHelmetIcon() {
+    Icon icon;
+    for (float s : {-1.0f, 1.0f}) {
+        icon.push_back(ITri({s * 0.257f, 0.172f}, {s * 0.393f, 0.088f}, {s * 0.58f, 0.55f}, kHorn));
+        icon.push_back(
+            ITri({s * 0.499f, 0.456f}, {s * 0.533f, 0.435f}, {s * 0.58f, 0.55f}, kHornTip));
+    }
+    icon.push_back(IBall(0, 0, 0.375f, 0.26f, kSilver));
+    icon.push_back(IBox(0, 0.14f, 0.035f, 0.12f, kGold, 0.02f));
+    icon.push_back(IBox(0, 0.05f, 0.38f, 0.05f, kGold, 0.03f));
+    return icon;
+}
+
 struct HatModel {
     HatInfo info;
     Builder build;
+    Icon (*icon)();
 };
 
 const std::vector<HatModel>& Models() {
     static const std::vector<HatModel> models = {
-        {{"TOP HAT", kCharcoal}, TopHat},
-        {{"PARTY HAT", kPink}, PartyHat},
-        {{"CROWN", kGold}, Crown},
-        {{"BEANIE", kTeal}, Beanie},
-        {{"COWBOY HAT", kBrown}, CowboyHat},
-        {{"PROPELLER CAP", kRed}, PropellerCap},
-        {{"CHEF'S HAT", kWhite}, ChefsHat},
-        {{"WITCH HAT", kPurple}, WitchHat},
-        {{"CAP", kSky}, Cap},
-        {{"VIKING HELMET", kSilver}, VikingHelmet},
+        {{"TOP HAT", kCharcoal}, TopHat, TopHatIcon},
+        {{"PARTY HAT", kPink}, PartyHat, PartyHatIcon},
+        {{"CROWN", kGold}, Crown, CrownIcon},
+        {{"BEANIE", kTeal}, Beanie, BeanieIcon},
+        {{"COWBOY HAT", kBrown}, CowboyHat, CowboyHatIcon},
+        {{"PROPELLER CAP", kRed}, PropellerCap, PropellerCapIcon},
+        {{"CHEF'S HAT", kWhite}, ChefsHat, ChefsHatIcon},
+        {{"WITCH HAT", kPurple}, WitchHat, WitchHatIcon},
+        {{"CAP", kSky}, Cap, CapIcon},
+        {{"VIKING HELMET", kSilver}, VikingHelmet, VikingHelmetIcon},
     };
     return models;
 }
@@ -177,6 +266,16 @@ const std::vector<HatInfo>& Hats() {
         return v;
     }();
     return infos;
+}
+
+std::vector<HatIcon::Shape> HatIconShapes(int index) {
+    const std::vector<HatModel>& models = Models();
+    if (index < 0 || index >= static_cast<int>(models.size())) return {};
+    Icon icon = models[static_cast<size_t>(index)].icon();
+    // The top of the character's cube, in front of what a hat holds inside it.
+    icon.push_back(HatIcon::Box({0, kTop - 0.25f}, {0.5f * kZoom, 0.25f}, showcase::kCharacterColor,
+                                0.14f * kZoom));
+    return icon;
 }
 
 GameObject* HatManagerTemplate() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "frontend/HatIcon.h"
 
 namespace zem::scenes {
 
@@ -14,6 +15,8 @@ struct HatInfo {
 };
 // In hat-index order.
 const std::vector<HatInfo>& Hats();
+// The picture of hat `index` on the character's cube, for a `HatIcon`; empty for no such hat.
+std::vector<HatIcon::Shape> HatIconShapes(int index);
 
 // The hat manager template: tagged "HatManager", a `PlayerHat` and under "Hats" one hidden
 // child per hat.

@@ -29,7 +29,7 @@ namespace {
 constexpr Color kInk{0.22f, 0.24f, 0.30f, 1.0f};
 constexpr Color kButtonFace{1.0f, 1.0f, 1.0f, 0.94f};
 constexpr Color kShadow{0.05f, 0.06f, 0.12f, 0.22f};
-constexpr Color kPlate{1.0f, 1.0f, 1.0f, 0.78f};
+constexpr Color kPlate{1.0f, 1.0f, 1.0f, 0.9f};  // nearly opaque: props behind stay behind
 constexpr Color kStarColor{1.0f, 0.76f, 0.22f, 1.0f};
 constexpr Color kStarSlot{0.22f, 0.24f, 0.30f, 0.35f};
 // The layout's reach on the reference canvas: the top bar (buttons, level number, steps and
@@ -240,7 +240,8 @@ GameObject* MakeLevelInterface(const LevelData& level) {
     steps->Star3 = stars[2];
     auto* layout = gui->AddComponent<OrientationLayout>();
     layout->places = {
-        {levelPlate->gameObject(), {0, -125}, {-230, -125}},
+        // Beside the counter on a landscape screen; alone in the middle while it is off.
+        {levelPlate->gameObject(), {0, -125}, {-230, -125}, counter, {0, -125}},
         {counterBox, {0, -265}, {100, -125}},
         {hardcoreLabel->gameObject(), {0, -250}, {0, -250}},
     };

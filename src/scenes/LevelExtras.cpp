@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "flow/InterfaceLayout.h"
 #include "flow/MenuPieces.h"
 #include "flow/Tutorial.h"
 #include "flow/TutorialPrefabs.h"
@@ -40,6 +41,8 @@ void SecretIndicator(const LevelData& level) {
         e->color = {0.15f, 0.15f, 0.2f, 1};
         e->cornerRadius = 4.5f;
         e->raycastTarget = false;
+        // The eyes belong to the face: a level without a secret to find shows neither.
+        eye->AddComponent<ShowWith>()->source = img;
     }
     auto* secrets = icon->AddComponent<UISecretController>();
     secrets->_secretImage = img;
@@ -80,8 +83,8 @@ void RestartButtonAnimator() {
     GameObject* restart = GameObject::FindWithTag("RestartButton");
     if (!restart || restart->GetComponent<Animator>()) return;
     const Vector2 size = RectTransform::Of(restart).sizeDelta;
-    GameObject* ring = menu::Element(&restart->transform(), "RestartHintRing", {0.5f, 0.5f},
-                                     {0, 0}, size * 1.25f);
+    GameObject* ring =
+        menu::Element(&restart->transform(), "RestartHintRing", {0.5f, 0.5f}, {0, 0}, size * 1.25f);
     ring->transform().SetSiblingIndex(0);  // behind the button's face
     auto* img = ring->AddComponent<Image>();
     img->color = {1.0f, 0.74f, 0.32f, 0};

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/MenuPieces.h"
+#include "frontend/HatIcon.h"
 #include "frontend/PlayerHat.h"
 #include "frontend/ShopMenu.h"
 #include "level/Layers.h"
@@ -29,6 +30,7 @@ using namespace zem::menu;
 constexpr float kItemY = 360;
 constexpr Vector2 kCard{420, 400};
 constexpr Color kField{0.62f, 0.80f, 0.86f, 1.0f};
+constexpr Color kBackdrop{0.86f, 0.93f, 0.95f, 1.0f};
 
 float Scale(int width, int height) {
     CanvasScaler scaler;
@@ -85,18 +87,16 @@ void MakeCard(Transform* holder, ShopMenu* shop, int index, const HatInfo& hat) 
     auto* button = card->AddComponent<Button>();
     button->targetGraphic = img;
     button->onClick.Add(shop, [shop, index] { shop->SelectHat(index); });
-    // The hat's colour as a round badge with its number, and its name.
-    GameObject* badge = Element(&face->transform(), "Badge", {0.5f, 0.5f}, {0, 55}, {190, 190});
+    // The hat's picture on a round backdrop, and its name.
+    GameObject* badge = Element(&face->transform(), "Badge", {0.5f, 0.5f}, {0, 45}, {250, 250});
     auto* badgeImg = badge->AddComponent<Image>();
-    badgeImg->color = hat.icon;
-    badgeImg->cornerRadius = 95;
+    badgeImg->color = kBackdrop;
+    badgeImg->cornerRadius = 125;
     badgeImg->raycastTarget = false;
-    const float lum = 0.3f * hat.icon.r + 0.59f * hat.icon.g + 0.11f * hat.icon.b;
-    Text* number = Label(&badge->transform(), "Number", std::to_string(index + 1), {0.5f, 0.5f},
-                         {0, 0}, {190, 190}, 84, lum > 0.6f ? kInk : Color::white());
-    number->fontStyle = FontStyle::Bold;
+    GameObject* picture = Element(&badge->transform(), "Picture", {0.5f, 0.5f}, {0, 0}, {250, 250});
+    picture->AddComponent<HatIcon>()->shapes = HatIconShapes(index);
     Text* name =
-        Label(&face->transform(), "Name", hat.name, {0.5f, 0.5f}, {0, -120}, {390, 110}, 40);
+        Label(&face->transform(), "Name", hat.name, {0.5f, 0.5f}, {0, -130}, {390, 100}, 40);
     name->gameObject()->AddComponent<LocalizeText>();
     auto* look = card->AddComponent<HatCardLook>();
     look->index = index;

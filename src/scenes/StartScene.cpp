@@ -41,6 +41,7 @@ using namespace zem::menu;
 
 // The board stands 0.1 lower than a level's, so the character's holder stands at y = 0.9.
 constexpr float kBoardHeight = -0.1f;
+constexpr Color kInkOnDark{0.93f, 0.94f, 0.98f, 1.0f};
 constexpr Color kStatsAccent{0.42f, 0.55f, 0.78f, 1.0f};
 constexpr Color kPlainField{0.86f, 0.72f, 0.50f, 1.0f};
 constexpr Color kChallengeField{0.50f, 0.57f, 0.68f, 1.0f};
@@ -407,8 +408,12 @@ void BuildStartScene() {
     dress.centre = {3, 0, 4};
     dress.radius = 5;
     dress.viewYaw = level.camera.yaw;
-    DressWorld(WorldForLevel(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "Start"),
-               &root->transform(), dress);
+    const World world =
+        WorldForLevel(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "Start");
+    DressWorld(world, &root->transform(), dress);
+    // The menu's words are dark ink; in a dark world they go light to stay readable.
+    if (WorldIsDark(world))
+        for (Text* t : {m.title, m.subTitle, m.lastLevel}) t->color = kInkOnDark;
 
     auto* challengeArea = area->AddComponent<HardcoreModeStartScene>();
     challengeArea->player = player;

@@ -1,15 +1,25 @@
 #include <gtest/gtest.h>
 
 #include "board/UndoManager.h"
+#include "engine/io/Paths.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenery/PostProcessingController.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 
 namespace {
 struct SnapshotUndoTest : ::testing::Test {
-    void SetUp() override { Engine::Reset(); }
-    void TearDown() override { Engine::Reset(); }
+    // The scene reads the preferences: from a scratch data folder, never the player's.
+    void SetUp() override {
+        Paths::SetDataDir(data.str());
+        Engine::Reset();
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Paths::SetDataDir("");
+    }
+    test::ScratchDir data{"snapshot-undo"};
 };
 
 class Flag : public Component {

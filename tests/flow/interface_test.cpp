@@ -151,4 +151,24 @@ TEST_F(InterfaceTest, TheCounterPlateShowsOnlyWithTheCounter) {
     EXPECT_FALSE(plate->enabled());
 }
 
+TEST_F(InterfaceTest, OnLandscapeTheLevelNumberStandsBesideTheCounterOrAloneInTheMiddle) {
+    Screen::Set(1280, 720, 96);
+    auto levelX = [this] {
+        const Rect r = ScreenRect("LevelPlate");
+        return r.x + r.width / 2;
+    };
+    Load(kLevel);  // never finished: no counter
+    Run(0.1f);
+    EXPECT_NEAR(levelX(), 640, 1) << "alone, in the middle";
+
+    Game::Get()->SetBoolForKey(Game::Key000(Game::LEVEL_FINISHED, 7), true);
+    Load(kLevel);
+    Run(0.1f);
+    const Rect counter = ScreenRect("StepCounterPlate");
+    EXPECT_LT(levelX(), counter.x) << "beside the counter, on its left";
+    StepCounter::instance->HideStars(0);  // the counter goes: the number closes up
+    Run(0.1f);
+    EXPECT_NEAR(levelX(), 640, 1);
+}
+
 }  // namespace

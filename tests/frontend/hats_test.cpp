@@ -7,6 +7,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/UIMesh.h"
+#include "frontend/HatIcon.h"
 #include "frontend/PlayerHat.h"
 #include "frontend/ShopMenu.h"
 #include "scenes/HatPrefab.h"
@@ -95,6 +97,41 @@ TEST_F(Hats, TenDistinctHatsSitOnTheCharactersTopAndReadAtItsSize) {
         looks.insert(look);
     }
     EXPECT_EQ(static_cast<int>(looks.size()), h->hatCount());
+}
+
+TEST_F(Hats, EachCardShowsItsOwnHatsPictureInsideItsBadgeAndFadesWithTheCard) {
+    OpenShop();
+    std::set<std::string> pictures;
+    for (int i = 0; i < hat->hatCount(); ++i) {
+        GameObject* card = Named("Hat" + std::to_string(i));
+        ASSERT_NE(card, nullptr);
+        Transform* picture = card->transform().Find("Face/Badge/Picture");
+        ASSERT_NE(picture, nullptr) << "hat " << i;
+        auto* icon = picture->gameObject()->GetComponent<HatIcon>();
+        ASSERT_NE(icon, nullptr);
+        ASSERT_FALSE(icon->raycastTarget) << "a tap goes to the card";
+        const RectLayout& layout = RectTransform::Of(picture->gameObject()).cachedLayout();
+        UIMeshBuilder mesh;
+        icon->Populate(mesh, layout, 1.0f);
+        const auto corners = RectTransform::Of(picture->gameObject()).GetWorldCorners();
+        const float side = corners[2].x - corners[0].x;
+        ASSERT_GT(side, 0);
+        EXPECT_GT(mesh.ScreenArea(), side * side * 0.15f) << "hat " << i << " reads at card size";
+        std::string look;
+        for (const UIVertex& v : mesh.vertices) {
+            EXPECT_GE(v.x, corners[0].x - 1) << "hat " << i;
+            EXPECT_LE(v.x, corners[2].x + 1) << "hat " << i;
+            EXPECT_GE(v.y, corners[0].y - 1) << "hat " << i;
+            EXPECT_LE(v.y, corners[2].y + 1) << "hat " << i;
+            look += std::to_string(int(v.r * 50)) + std::to_string(int(v.g * 50)) +
+                    std::to_string(int((v.x - corners[0].x) / side * 40)) + ";";
+        }
+        pictures.insert(look);
+        UIMeshBuilder faded;
+        icon->Populate(faded, layout, 0.0f);
+        for (const UIVertex& v : faded.vertices) ASSERT_EQ(v.a, 0.0f) << "hat " << i;
+    }
+    EXPECT_EQ(static_cast<int>(pictures.size()), hat->hatCount()) << "no two pictures alike";
 }
 
 TEST_F(Hats, EveryHatCanBeWornAndTheWornOneComesOffOnASecondTap) {

@@ -373,5 +373,21 @@ TEST_F(StartSceneFixture, TheBoardShowsClearOfTheMenuOnUprightAndWideScreens) {
     }
 }
 
+TEST_F(StartSceneFixture, TheMenusWordsGoLightOverADarkWorld) {
+    // Brightness of the title, subtitle and level label once the scene is up.
+    auto ink = [this](int lastLevel) {
+        Game::Get()->SetIntegerForKey(Game::LAST_PLAYED_LEVEL, lastLevel);
+        Open();
+        std::vector<float> out;
+        for (const char* name : {"TitleText", "SubTitle", "LastLevelText"}) {
+            const Color c = GameObject::Find(name)->GetComponent<Text>()->color;
+            out.push_back((c.r + c.g + c.b) / 3);
+        }
+        return out;
+    };
+    for (float v : ink(7)) EXPECT_LT(v, 0.5f) << "dark ink over the island";
+    for (float v : ink(20)) EXPECT_GT(v, 0.8f) << "light ink in the cave";
+}
+
 }  // namespace
 }  // namespace zem::testing

@@ -11,9 +11,9 @@
 #include "engine/ui/Image.h"
 #include "flow/MenuControl.h"
 #include "flow/Tutorial.h"
+#include "platform/DesktopGameService.h"
 #include "progress/HubParts.h"
 #include "progress/PersistanceControl.h"
-#include "platform/DesktopGameService.h"
 #include "services/GameCenterServices.h"
 
 using namespace zem;
@@ -237,6 +237,10 @@ TEST_F(Collect, TheSecretIndicatorShowsOnlyInLevelsWithABuddy) {
     Load("stars 2 3\nboard\n F\n #\n S\nend\n", 5);
     ASSERT_NE(UISecretController::_instance, nullptr);
     EXPECT_FALSE(UISecretController::_instance->_secretImage->enabled());
+    // Nothing of the indicator is drawn: its eyes go with its face.
+    Run(0.1f);
+    for (Image* img : UISecretController::_instance->gameObject()->GetComponentsInChildren<Image>())
+        EXPECT_FALSE(img->enabled()) << img->gameObject()->name;
 }
 
 TEST_F(Collect, WorldCompletionIsReportedInTheFirstLevelOfTheNextWorld) {

@@ -408,13 +408,15 @@ TEST_F(SceneryTest, StartUpAsksTheCloudToSynchronise) {
     CloudFolderStore other((dir / "cloud").string(), "elsewhere");
     ASSERT_TRUE(other.Put("st_fo_le4", "3"));
     std::vector<std::string> got;
-    NativeCloudStorage::SetMessageReceiver(
-        [&](const std::vector<std::string>& batch) { got.insert(got.end(), batch.begin(), batch.end()); });
+    NativeCloudStorage::SetMessageReceiver([&](const std::vector<std::string>& batch) {
+        got.insert(got.end(), batch.begin(), batch.end());
+    });
     Scene("start", [] { GameObject::Create("Init")->AddComponent<InitializeManager>(); });
     EXPECT_TRUE(got.empty()) << "nothing before the manager first runs";
     Run(0.05f);
     EXPECT_EQ(got, std::vector<std::string>{"st_fo_le4;3"});
     NativeCloudStorage::ResetForTests();
+    Paths::SetDataDir("");
 }
 
 TEST_F(SceneryTest, TheBackgroundPlaneGetsAColourPerVertexFromThePalette) {

@@ -177,6 +177,9 @@ TEST_F(DressedLevel, TheFogStartsBehindTheBoard) {
 }
 
 TEST(DressWorld, OneCallDressesAnyScene) {
+    // The dressing reads the preferences (performance mode): a scratch data folder.
+    test::ScratchDir data("dress-world");
+    Paths::SetDataDir(data.str());
     Engine::Reset();
     for (World w : {World::Island, World::Cave, World::Dust, World::Lava, World::WhiteCube}) {
         Engine::Get().ReplaceScene("page", -1, [w] {
@@ -195,6 +198,7 @@ TEST(DressWorld, OneCallDressesAnyScene) {
         EXPECT_EQ(GameObject::Find("Sun"), nullptr) << WorldName(w);
     }
     Engine::Reset();
+    Paths::SetDataDir("");
 }
 
 }  // namespace

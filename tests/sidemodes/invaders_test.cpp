@@ -232,9 +232,16 @@ TEST_F(InvadersTest, StageTwoOpensWithTheMothershipChangingWhileEnemiesKeepComin
     EXPECT_FALSE(spawner->cutscene);
     Run(1.9f);
     EXPECT_EQ(oldPart->position(), oldFrom);
-    Run(2.1f);  // 2 s, then 0.25 + 0.1 + 0.75 + 0.1 + 0.75 s of moves: 3.95 s
+    // The new part waits out of sight until it moves.
+    EXPECT_FALSE(newPart->gameObject()->activeSelf());
+    EXPECT_TRUE(oldPart->gameObject()->activeSelf());
+    Run(0.2f);
+    EXPECT_TRUE(newPart->gameObject()->activeSelf());
+    Run(1.9f);  // 2 s, then 0.25 + 0.1 + 0.75 + 0.1 + 0.75 s of moves: 3.95 s
     EXPECT_EQ(oldPart->position(), oldFrom + Vector3(0, -3, -1));
     EXPECT_EQ(newPart->position(), newFrom + Vector3(0, 3, 1));
+    EXPECT_FALSE(oldPart->gameObject()->activeSelf());
+    EXPECT_TRUE(newPart->gameObject()->activeSelf());
     EXPECT_FALSE(spawner->cutscene);
 }
 

@@ -15,6 +15,9 @@ constexpr size_t kMaxFileBytes = 1 << 20;
 struct PrefsState {
     std::string loadedFrom;  // empty: not loaded
     std::map<std::string, int, std::less<>> values;
+    // The file is there but could not be read (permission, an I/O error): it still holds the
+    // player's settings, so this session keeps its changes in memory and never writes over it.
+    bool keepFile = false;
 };
 PrefsState& State() {
     static PrefsState s;
@@ -60,11 +63,15 @@ PrefsState& Loaded() {
     if (s.loadedFrom == path) return s;
     s.loadedFrom = path;
     s.values.clear();
+    s.keepFile = false;
     if (!Files::Exists(path)) return s;
     std::string error;
-    auto text = Files::ReadAllText(path, &error, kMaxFileBytes);
+    Files::ReadFailure failure = Files::ReadFailure::None;
+    auto text = Files::ReadAllText(path, &error, kMaxFileBytes, &failure);
     if (!text) {
-        Log::Write("Preferences not read: " + error);
+        s.keepFile = failure == Files::ReadFailure::CannotRead;
+        Log::Write("Preferences not read: " + error +
+                   (s.keepFile ? " (kept as it is; changes last for this session)" : ""));
         return s;
     }
     size_t bad = 0;
@@ -127,6 +134,10 @@ void PlayerPrefs::DeleteAll() {
 
 bool PlayerPrefs::Save() {
     PrefsState& s = Loaded();
+    if (s.keepFile) {
+        Log::Write("Preferences not saved: " + s.loadedFrom + " could not be read and is kept");
+        return false;
+    }
     std::string text = "# zem preferences\n";
     for (const auto& [k, v] : s.values) text += EscapeKey(k) + "=" + std::to_string(v) + "\n";
     std::string error;
@@ -142,6 +153,7 @@ std::string PlayerPrefs::FilePath() {
 void PlayerPrefs::Reload() {
     State().loadedFrom.clear();
     State().values.clear();
+    State().keepFile = false;
 }
 
 }  // namespace zem

@@ -252,6 +252,31 @@ TEST_F(IoTest, PlayerPrefsSkipDamagedLinesAndSayHowMany) {
     EXPECT_TRUE(Log::Contains("4 unreadable line(s) skipped"));
 }
 
+// Settings that cannot be read (an I/O error, no permission) are still the player's: the
+// session goes on with defaults and its own changes, and the file is never written over.
+TEST_F(IoTest, PlayerPrefsThatCannotBeReadAreNeverWrittenOver) {
+    const std::string kept = "# zem preferences\nkey_up_0=82\nP_MODE=1\n";
+    ASSERT_TRUE(Files::WriteAllText(PlayerPrefs::FilePath(), kept));
+    FileFaults::FailNth(1, FileFaults::Op::Read);
+    EXPECT_EQ(PlayerPrefs::GetInt("P_MODE", 0), 0);
+    FileFaults::Clear();
+    EXPECT_TRUE(Log::Contains("Preferences not read: "));
+    PlayerPrefs::SetInt("P_MODE", 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("P_MODE", 7), 0);  // the change lasts for the session
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(Log::Contains("could not be read and is kept"));
+    EXPECT_EQ(Read(PlayerPrefs::FilePath()), kept);
+
+    // The next start reads them again, and saves go on as before.
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("P_MODE"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("key_up_0"), 82);
+    PlayerPrefs::SetInt("P_MODE", 0);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("P_MODE", 7), 0);
+}
+
 TEST_F(IoTest, PlayerPrefsSaveFailureIsReported) {
     PlayerPrefs::SetInt("k", 1);
     FileFaults::FailNth(1, FileFaults::Op::Rename);

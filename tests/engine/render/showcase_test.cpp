@@ -19,6 +19,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "engine/io/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -91,11 +92,18 @@ void Dump(const Image& img, const std::string& name) {
 class ShowcaseRender : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The scene's game service keeps an installation id in the data folder: a scratch one.
+        Paths::SetDataDir(data_.str());
         Engine::Reset();
         Input::Install();
         Screen::Set(kWidth, kHeight, 220);
     }
-    void TearDown() override { Engine::Reset(); }
+    void TearDown() override {
+        Engine::Reset();
+        Paths::SetDataDir("");
+    }
+
+    test::ScratchDir data_{"showcase-data"};
 
     // The scene, loaded the way the program loads it.
     static void LoadShowcase() {
