@@ -1,6 +1,9 @@
 // "Invaders": the board as a shooting gallery. The character walks a row of plain fields with a
 // row of gun tiles in front of it; stepping forward onto a gun fires a beam down the lane.
 // Enemies come out of the mothership far down the four lanes (x = -1, 1, 3, 5).
+#include <memory>
+#include <vector>
+
 #include "board/CameraControl.h"
 #include "board/TouchControl.h"
 #include "engine/anim/Animator.h"
@@ -217,6 +220,47 @@ Text* MakeInterface() {
     return kills;
 }
 
+// Stars far behind the field, spread over the camera's view: one mesh of small quads facing
+// the camera, under its rig. Their places follow a fixed sequence of their own so that the
+// game's random draws (the lanes) stay as they are.
+void MakeStarfield(Transform* rig) {
+    constexpr int kStars = 140;
+    uint32_t state = 0x9e3779b9u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<Vector3> v;
+    std::vector<Color> c;
+    std::vector<uint32_t> tris;
+    for (int i = 0; i < kStars; ++i) {
+        const float d = 70.0f + next() * 40.0f;
+        const Vector3 at{(next() * 2 - 1) * 0.62f * d, (next() * 2 - 1) * 0.66f * d, d};
+        const float r = (0.10f + next() * next() * 0.22f) * d / 70.0f;
+        const float glow = 0.45f + next() * 0.55f;
+        const Color tint{glow * (0.85f + next() * 0.15f), glow * 0.92f, glow, 1};
+        const uint32_t base = static_cast<uint32_t>(v.size());
+        for (Vector3 corner :
+             {Vector3{-r, -r, 0}, Vector3{-r, r, 0}, Vector3{r, r, 0}, Vector3{r, -r, 0}}) {
+            v.push_back(at + corner);
+            c.push_back(tint);
+        }
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) tris.push_back(base + k);
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Stars";
+    mesh->SetVertices(std::move(v));
+    mesh->SetColors(std::move(c));
+    mesh->SetTriangles(std::move(tris));
+    mesh->RecalculateNormals();
+    auto mat = std::make_shared<Material>(Color::white());
+    mat->lit = false;
+    mat->fog = false;
+    mat->doubleSided = true;
+    GameObject* stars = MakePiece(rig, "Stars", mesh, mat, Vector3::zero());
+    stars->GetComponent<MeshRenderer>()->castShadows = false;
+}
+
 // A fixed view from behind the player's row down the lanes; the camera sits at its rig's
 // origin, where its own moves start from.
 void MakeCamera() {
@@ -234,6 +278,7 @@ void MakeCamera() {
     camera->backgroundColor = Utility::GetColorForStage(kColour);
     auto* control = cam->AddComponent<CameraControl>();
     control->ColorCode = kColour;
+    MakeStarfield(&rig->transform());
 }
 
 }  // namespace
