@@ -40,10 +40,6 @@ void Catch(const Handle<CanvasGroup>& g, bool on) {
     g->blocksRaycasts = on;
     g->interactable = on;
 }
-CameraControl* MainCameraControl() {
-    GameObject* cam = GameObject::FindWithTag("MainCamera");
-    return cam ? cam->GetComponent<CameraControl>() : nullptr;
-}
 }  // namespace
 
 std::string SettingsMenu::LanguageText() {
@@ -221,18 +217,7 @@ void SettingsMenu::BackToStart() {
 }
 
 Coroutine SettingsMenu::LoadLevelDelayed(int level, std::string name, float delay) {
-    co_await Wait::Seconds(delay);
-    if (CameraControl* cam = MainCameraControl()) {
-        if (level < 0)
-            cam->StartRestartAnimation();
-        else
-            cam->StartMoveOutAnimation();
-    }
-    co_await Wait::Seconds(1.1f);
-    if (level < 0)
-        Engine::Get().LoadScene(name);
-    else
-        Engine::Get().LoadScene(level);
+    return tween::LoadLevelDelayed(level, std::move(name), delay);
 }
 
 }  // namespace zem

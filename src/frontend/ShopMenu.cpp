@@ -14,10 +14,6 @@
 namespace zem {
 
 namespace {
-CameraControl* MainCameraControl() {
-    GameObject* cam = GameObject::FindWithTag("MainCamera");
-    return cam ? cam->GetComponent<CameraControl>() : nullptr;
-}
 void SetInteractable(const Handle<Button>& b, bool on) {
     if (b) b->interactable = on;
 }
@@ -154,18 +150,7 @@ Coroutine ShopMenu::AnimateMove(Handle<RectTransform> rect, Vector2 from, Vector
 }
 
 Coroutine ShopMenu::LoadLevelDelayed(int level, std::string name, float delay) {
-    co_await Wait::Seconds(delay);
-    if (CameraControl* cam = MainCameraControl()) {
-        if (level < 0)
-            cam->StartRestartAnimation();
-        else
-            cam->StartMoveOutAnimation();
-    }
-    co_await Wait::Seconds(1.1f);
-    if (level < 0)
-        Engine::Get().LoadScene(name);
-    else
-        Engine::Get().LoadScene(level);
+    return tween::LoadLevelDelayed(level, std::move(name), delay);
 }
 
 }  // namespace zem

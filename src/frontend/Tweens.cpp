@@ -1,5 +1,6 @@
 #include "frontend/Tweens.h"
 
+#include "board/CameraControl.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +12,26 @@ Wait::Awaitable Delay(float delay) {
     return Wait::Seconds(delay);
 }
 }  // namespace
+
+CameraControl* MainCameraControl() {
+    GameObject* cam = GameObject::FindWithTag("MainCamera");
+    return cam ? cam->GetComponent<CameraControl>() : nullptr;
+}
+
+Coroutine LoadLevelDelayed(int level, std::string name, float delay) {
+    co_await Wait::Seconds(delay);
+    if (CameraControl* cam = MainCameraControl()) {
+        if (level < 0)
+            cam->StartRestartAnimation();
+        else
+            cam->StartMoveOutAnimation();
+    }
+    co_await Wait::Seconds(1.1f);
+    if (level < 0)
+        Engine::Get().LoadScene(name);
+    else
+        Engine::Get().LoadScene(level);
+}
 
 void SetAlpha(Graphic* graphic, float alpha) {
     if (graphic) graphic->color.a = alpha;
