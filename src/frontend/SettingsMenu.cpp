@@ -51,8 +51,7 @@ std::string SettingsMenu::VolumeText() {
 }
 
 Graphic* SettingsMenu::BackIcon() const {
-    if (!BackButton || BackButton->transform().childCount() == 0) return nullptr;
-    return BackButton->transform().GetChild(0)->gameObject()->GetComponent<Graphic>();
+    return tween::BackIconOf(BackButton);
 }
 
 void SettingsMenu::Refresh() {
@@ -67,13 +66,7 @@ void SettingsMenu::Start() {
     if (ResetPanel) ResetPanel->SetActive(false);
 
     // The title takes the back icon's colour; both fade in.
-    if (Graphic* icon = BackIcon()) {
-        const Color c = icon->color;
-        icon->color = {c.r, c.g, c.b, 0};
-        if (TitleImage) TitleImage->color = {c.r, c.g, c.b, 0};
-        StartCoroutine(tween::FadeAlphaTo(icon, 1, 0.5f));
-        StartCoroutine(tween::FadeAlphaTo(TitleImage, 1, 0.5f));
-    }
+    tween::FadeInTitleWithBackIcon(*this, BackIcon(), TitleImage);
     // The two columns come in from the sides.
     for (auto [rect, dir] : {std::pair{HolderLeft, -1.0f}, std::pair{HolderRight, 1.0f}}) {
         if (!rect) continue;

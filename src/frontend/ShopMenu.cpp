@@ -36,8 +36,7 @@ void ShopMenu::SetClickable(int index, bool on) {
 }
 
 Graphic* ShopMenu::BackIcon() const {
-    if (!BackButton || BackButton->transform().childCount() == 0) return nullptr;
-    return BackButton->transform().GetChild(0)->gameObject()->GetComponent<Graphic>();
+    return tween::BackIconOf(BackButton);
 }
 
 Graphic* ShopMenu::ArrowImage(const Handle<Button>& b) const {
@@ -45,13 +44,7 @@ Graphic* ShopMenu::ArrowImage(const Handle<Button>& b) const {
 }
 
 void ShopMenu::Start() {
-    if (Graphic* icon = BackIcon()) {
-        const Color c = icon->color;
-        icon->color = {c.r, c.g, c.b, 0};
-        if (TitleImage) TitleImage->color = {c.r, c.g, c.b, 0};
-        StartCoroutine(tween::FadeAlphaTo(icon, 1, 0.5f));
-        StartCoroutine(tween::FadeAlphaTo(TitleImage, 1, 0.5f));
-    }
+    tween::FadeInTitleWithBackIcon(*this, BackIcon(), TitleImage);
     SetInteractable(ShopLeftBtn, false);
     for (int i = 0; i < itemCount(); ++i) {
         const bool shown = i == shopItemIndex || i == shopItemIndex + 1;

@@ -1,6 +1,7 @@
 #include "frontend/Tweens.h"
 
 #include "board/CameraControl.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -31,6 +32,20 @@ Coroutine LoadLevelDelayed(int level, std::string name, float delay) {
         Engine::Get().LoadScene(name);
     else
         Engine::Get().LoadScene(level);
+}
+
+Graphic* BackIconOf(const Button* back) {
+    if (!back || back->transform().childCount() == 0) return nullptr;
+    return back->transform().GetChild(0)->gameObject()->GetComponent<Graphic>();
+}
+
+void FadeInTitleWithBackIcon(Component& owner, Graphic* icon, Graphic* title) {
+    if (!icon) return;
+    const Color c = icon->color;
+    icon->color = {c.r, c.g, c.b, 0};
+    if (title) title->color = {c.r, c.g, c.b, 0};
+    owner.StartCoroutine(FadeAlphaTo(icon, 1, 0.5f));
+    owner.StartCoroutine(FadeAlphaTo(title, 1, 0.5f));
 }
 
 void SetAlpha(Graphic* graphic, float alpha) {

@@ -10,6 +10,7 @@
 
 namespace zem {
 
+class Button;
 class CameraControl;
 class CanvasGroup;
 class Graphic;
@@ -47,6 +48,12 @@ Coroutine MoveLocal(Handle<Transform> t, Vector3 from, Vector3 to, float duratio
 Coroutine LoadLevelDelayed(int level, std::string name, float delay);
 // The camera control of the camera tagged "MainCamera", nullptr if there is none.
 CameraControl* MainCameraControl();
+
+// A back button's icon: the graphic of its first child, nullptr if it has none.
+Graphic* BackIconOf(const Button* back);
+// A screen's entrance: the title takes the back icon's colour, and both fade in from
+// transparent over 0.5 s (started on `owner`).
+void FadeInTitleWithBackIcon(Component& owner, Graphic* icon, Graphic* title);
 
 // Sets a graphic's alpha, keeping its colour.
 void SetAlpha(Graphic* graphic, float alpha);

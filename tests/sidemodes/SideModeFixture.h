@@ -52,6 +52,7 @@ class SideModeFixture : public ::testing::Test {
         NativeCloudStorage::SetCloudDir((scratch_->path() / "cloud").string());
         AudioEngine::Init(AudioEngine::Backend::Null);
         LevelGeneratorControl::levelIndex = 1;
+        LevelGeneratorControl::keptBoard.reset();
         scenes::InstallBuildList();
         scenes::RegisterLevelScenes();
         scenes::RegisterStartScene();
@@ -64,6 +65,7 @@ class SideModeFixture : public ::testing::Test {
         PermaDeathManager::ResetForTests();
         NativeCloudStorage::ResetForTests();
         LevelGeneratorControl::levelIndex = 1;
+        LevelGeneratorControl::keptBoard.reset();
         Paths::SetDataDir("");
         scratch_.reset();
     }
