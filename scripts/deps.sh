@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   xvfb xauth
+  dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -147,6 +147,10 @@ const char* const kLevelObjectTypes[] = {
     "AchievementOnTriggerEnter",
     "LevelTrigger",
     "Zem2_StartSelectUI",
+    // The side modes' creatures.
+    "InvadersEnemy",
+    "BeeLevelControler",
+    "ButterflyControl",
 };
 
 const char* LevelObjectType(const GameObject* go) {

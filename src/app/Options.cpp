@@ -31,6 +31,8 @@ std::string HelpText() {
     return R"(Usage: zem [options]
 
   --help                 show this text and exit
+  --paths                print where the save, preferences, log, screenshots and assets
+                         are (with --data-dir: that folder's) and exit
   --headless             run without window, renderer or sound device (fixed frame time)
   --frames N             stop after N frames
   --frame-time SECONDS   frame time (headless default 1/60; in the window it fixes each
@@ -77,6 +79,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         long long n = 0;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--paths") {
+            o.paths = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--fullscreen") {

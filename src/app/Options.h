@@ -9,6 +9,7 @@ namespace zem::app {
 
 struct Options {
     bool help = false;
+    bool paths = false;  // print where the game keeps its files and exit
     bool headless = false;
     int frames = -1;                 // stop after this many frames (-1: run until quit)
     float frameTime = 1.0f / 60.0f;  // headless frame time

@@ -15,6 +15,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/UIRenderer.h"
 #include "platform/BackgroundSound.h"
+#include "platform/WindowState.h"
 #include "scenes/EngineShowcase.h"
 
 namespace zem::app {
@@ -51,6 +52,15 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
     wo.height = o.windowHeight;
     wo.fullscreen = o.fullscreen;
     wo.vsync = o.vsync;
+    // The window comes back as the player left it, unless the command line says otherwise.
+    if (const std::optional<WindowState> last = WindowState::Load(); last && !o.windowSet) {
+        wo.width = last->width;
+        wo.height = last->height;
+        wo.placed = true;
+        wo.x = last->x;
+        wo.y = last->y;
+        wo.fullscreen = o.fullscreen || last->fullscreen;
+    }
     std::string error;
     std::unique_ptr<Window> window = Window::Open(wo, &error);
     if (!window) {
@@ -108,6 +118,8 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
             status = 1;
         }
     }
+    const WindowPlace place = window->place();
+    WindowState{place.x, place.y, place.width, place.height, place.fullscreen}.Save();
     e.Quit();
     if (finish) finish();
     e.SetRealtimeClock({});

@@ -19,11 +19,13 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/Paths.h"
+#include "engine/io/PlayerPrefs.h"
 #include "platform/Accessibility.h"
 #include "platform/GameActions.h"
 #include "platform/GameService.h"
 #include "platform/Links.h"
 #include "platform/NativeCloudStorage.h"
+#include "progress/PersistanceControl.h"
 #include "progress/SaveTool.h"
 #include "scenes/BuildList.h"
 #include "scenes/EngineShowcase.h"
@@ -102,6 +104,16 @@ int main(int argc, char** argv) {
     if (!o.writeSave.empty()) return WriteSaveCommand(o.writeSave, std::cin, std::cerr);
 
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
+    if (o.paths) {
+        const std::string data = Paths::DataDir();
+        std::printf(
+            "data %s\nsave %s\npreferences %s\nlog %s\nscreenshots %s\n"
+            "assets %s\ngenerated %s\n",
+            data.c_str(), PersistanceControl::SavePath().c_str(), PlayerPrefs::FilePath().c_str(),
+            Paths::LogFile().c_str(), data.c_str(), Paths::AssetsDir().c_str(),
+            Paths::GeneratedAssetsDir().c_str());
+        return 0;
+    }
     Paths::OpenLogFile();
     NativeCloudStorage::SetCloudDir(o.cloudDir.empty() ? Paths::DataDir() + "/cloud" : o.cloudDir);
     GameService::SetOffline(o.offline);

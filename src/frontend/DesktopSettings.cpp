@@ -62,7 +62,7 @@ Panel* MakePanel(Transform* parent, const std::string& name, Vector2 cardSize, T
 
 Text* Title(Transform* card, const std::string& text, float cardWidth) {
     // Clear of the close button in the corner.
-    Text* t = Label(card, "Title", text, {0.5f, 1}, {0, -80}, {cardWidth - 260, 110}, 60);
+    Text* t = Label(card, "Title", text, {0.5f, 1}, {0, -80}, {cardWidth - 280, 110}, 56);
     t->fontStyle = FontStyle::Bold;
     return t;
 }
@@ -246,12 +246,15 @@ void KeyBindingsPanel::Place(bool wide) {
                     cx + 30 + 260 * static_cast<float>(slot), y};
     }
     const float below = -height / 2;
+    // The message and the controller's line take the card's width (one line where it is wide).
+    for (Text* t : {message.get(), controllerHint.get()})
+        if (t) RectTransform::Of(t->gameObject()).sizeDelta.x = width - 140;
     if (message)
         RectTransform::Of(message->gameObject()).anchoredPosition = {0, below + kBottom - 55};
     if (controllerHint)
-        RectTransform::Of(controllerHint->gameObject()).anchoredPosition = {0, below + 165};
+        RectTransform::Of(controllerHint->gameObject()).anchoredPosition = {0, below + 180};
     if (resetButton)
-        RectTransform::Of(resetButton->gameObject()).anchoredPosition = {0, below + 75};
+        RectTransform::Of(resetButton->gameObject()).anchoredPosition = {0, below + 70};
 }
 
 KeyBindingsPanel* BuildKeyBindingsPanel(Transform* parent) {
@@ -335,8 +338,9 @@ void AccessibilityPanel::Refresh() {
 
 AccessibilityPanel* BuildAccessibilityPanel(Transform* parent) {
     Transform* card = nullptr;
-    constexpr float kWidth = 940;
-    auto* panel = MakePanel<AccessibilityPanel>(parent, "AccessibilityPanel", {kWidth, 900}, &card);
+    constexpr float kWidth = 940, kHeight = 840;
+    auto* panel =
+        MakePanel<AccessibilityPanel>(parent, "AccessibilityPanel", {kWidth, kHeight}, &card);
     Title(card, "ACCESSIBILITY", kWidth);
     Wire(Close(card, "AccessibilityClose"), panel, [panel] {
         Click();
@@ -359,7 +363,7 @@ AccessibilityPanel* BuildAccessibilityPanel(Transform* parent) {
         {"BackgroundSoundToggle", "PAUSE SOUND", "when the window is behind others",
          &AccessibilityPanel::backgroundState, &AccessibilityPanel::ToggleBackgroundSound},
     };
-    float y = 230;
+    float y = kHeight / 2 - 215;  // below the title
     for (const Option& o : options) {
         Text* name = Label(card, std::string(o.name) + "Name", o.label, {0.5f, 0.5f},
                            {-160, y + 22}, {540, 70}, 42);
@@ -372,7 +376,7 @@ AccessibilityPanel* BuildAccessibilityPanel(Transform* parent) {
         panel->*(o.state) = state;
         auto toggle = o.toggle;
         Wire(b, panel, [panel, toggle] { (panel->*toggle)(); });
-        y -= 160;
+        y -= 155;
     }
     panel->Refresh();
     return panel;

@@ -3,15 +3,12 @@
 #include "board/CameraControl.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
+#include "frontend/Tweens.h"
 #include "progress/Game.h"
 
 namespace zem {
 
 namespace {
-CameraControl* MainCameraControl() {
-    GameObject* cam = GameObject::FindWithTag("MainCamera");
-    return cam ? cam->GetComponent<CameraControl>() : nullptr;
-}
 void SetAnimBool(const Handle<GameObject>& go, const char* name) {
     if (go)
         if (auto* a = go->GetComponent<Animator>()) a->SetBool(name, true);
@@ -40,7 +37,7 @@ void IntroAnimationControl::startGame() {
 }
 
 void IntroAnimationControl::StartOutro() {
-    if (CameraControl* cam = MainCameraControl()) cam->StartMoveOutAnimation();
+    if (CameraControl* cam = tween::MainCameraControl()) cam->StartMoveOutAnimation();
     Invoke(
         "LoadScene", [this] { LoadScene(); }, 1.2f);
 }
@@ -54,7 +51,7 @@ void IntroAnimationControl::LeaveFor(const Handle<GameObject>& button, const cha
     FadeOut();
     if (startButton) startButton->SetActive(false);
     SetAnimBool(button, "Clicked");
-    if (CameraControl* cam = MainCameraControl()) cam->StartRestartAnimation();
+    if (CameraControl* cam = tween::MainCameraControl()) cam->StartRestartAnimation();
     Invoke(
         step, [this, load] { (this->*load)(); }, 1.2f);
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/Tweens.h"
 #include "localization/LocalizationStrings.h"
 #include "modes/GameModeManager.h"
 #include "modes/HardcoreModeStartScene.h"
@@ -33,10 +34,6 @@ Vector2 Scale2D(const Transform& t) {
 }
 void SetScale2D(Transform& t, Vector2 s) {
     t.SetLocalScale({s.x, s.y, t.localScale().z});
-}
-CameraControl* MainCameraControl() {
-    GameObject* cam = GameObject::FindWithTag("MainCamera");
-    return cam ? cam->GetComponent<CameraControl>() : nullptr;
 }
 }  // namespace
 
@@ -232,18 +229,7 @@ Coroutine MainMenu::AnimateStartRepeat(Handle<Text> label, float factor, float d
 }
 
 Coroutine MainMenu::LoadLevelDelayed(int level, std::string name, float delay) {
-    co_await Wait::Seconds(delay);
-    if (CameraControl* cam = MainCameraControl()) {
-        if (level < 0)
-            cam->StartRestartAnimation();
-        else
-            cam->StartMoveOutAnimation();
-    }
-    co_await Wait::Seconds(1.1f);
-    if (level < 0)
-        Engine::Get().LoadScene(name);
-    else
-        Engine::Get().LoadScene(level);
+    return tween::LoadLevelDelayed(level, std::move(name), delay);
 }
 
 }  // namespace zem

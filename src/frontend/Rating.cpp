@@ -17,10 +17,6 @@ namespace {
 MusicManagerControl* Music() {
     return MusicManagerControl::instance;
 }
-CameraControl* MainCameraControl() {
-    GameObject* cam = GameObject::FindWithTag("MainCamera");
-    return cam ? cam->GetComponent<CameraControl>() : nullptr;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- RateManager
@@ -77,7 +73,7 @@ void RateMenu::BackToStart() {
 
 Coroutine RateMenu::LeaveForLastLevel() {
     co_await Wait::Seconds(0.5f);
-    if (CameraControl* cam = MainCameraControl()) cam->StartMoveOutAnimation();
+    if (CameraControl* cam = tween::MainCameraControl()) cam->StartMoveOutAnimation();
     co_await Wait::Seconds(1.1f);
     // The player goes on with the level they were playing.
     const int last = Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1);

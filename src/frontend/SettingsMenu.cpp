@@ -40,10 +40,6 @@ void Catch(const Handle<CanvasGroup>& g, bool on) {
     g->blocksRaycasts = on;
     g->interactable = on;
 }
-CameraControl* MainCameraControl() {
-    GameObject* cam = GameObject::FindWithTag("MainCamera");
-    return cam ? cam->GetComponent<CameraControl>() : nullptr;
-}
 }  // namespace
 
 std::string SettingsMenu::LanguageText() {
@@ -55,8 +51,7 @@ std::string SettingsMenu::VolumeText() {
 }
 
 Graphic* SettingsMenu::BackIcon() const {
-    if (!BackButton || BackButton->transform().childCount() == 0) return nullptr;
-    return BackButton->transform().GetChild(0)->gameObject()->GetComponent<Graphic>();
+    return tween::BackIconOf(BackButton);
 }
 
 void SettingsMenu::Refresh() {
@@ -71,13 +66,7 @@ void SettingsMenu::Start() {
     if (ResetPanel) ResetPanel->SetActive(false);
 
     // The title takes the back icon's colour; both fade in.
-    if (Graphic* icon = BackIcon()) {
-        const Color c = icon->color;
-        icon->color = {c.r, c.g, c.b, 0};
-        if (TitleImage) TitleImage->color = {c.r, c.g, c.b, 0};
-        StartCoroutine(tween::FadeAlphaTo(icon, 1, 0.5f));
-        StartCoroutine(tween::FadeAlphaTo(TitleImage, 1, 0.5f));
-    }
+    tween::FadeInTitleWithBackIcon(*this, BackIcon(), TitleImage);
     // The two columns come in from the sides.
     for (auto [rect, dir] : {std::pair{HolderLeft, -1.0f}, std::pair{HolderRight, 1.0f}}) {
         if (!rect) continue;
@@ -221,18 +210,7 @@ void SettingsMenu::BackToStart() {
 }
 
 Coroutine SettingsMenu::LoadLevelDelayed(int level, std::string name, float delay) {
-    co_await Wait::Seconds(delay);
-    if (CameraControl* cam = MainCameraControl()) {
-        if (level < 0)
-            cam->StartRestartAnimation();
-        else
-            cam->StartMoveOutAnimation();
-    }
-    co_await Wait::Seconds(1.1f);
-    if (level < 0)
-        Engine::Get().LoadScene(name);
-    else
-        Engine::Get().LoadScene(level);
+    return tween::LoadLevelDelayed(level, std::move(name), delay);
 }
 
 }  // namespace zem

@@ -14,10 +14,6 @@
 namespace zem {
 
 namespace {
-CameraControl* MainCameraControl() {
-    GameObject* cam = GameObject::FindWithTag("MainCamera");
-    return cam ? cam->GetComponent<CameraControl>() : nullptr;
-}
 void SetInteractable(const Handle<Button>& b, bool on) {
     if (b) b->interactable = on;
 }
@@ -40,8 +36,7 @@ void ShopMenu::SetClickable(int index, bool on) {
 }
 
 Graphic* ShopMenu::BackIcon() const {
-    if (!BackButton || BackButton->transform().childCount() == 0) return nullptr;
-    return BackButton->transform().GetChild(0)->gameObject()->GetComponent<Graphic>();
+    return tween::BackIconOf(BackButton);
 }
 
 Graphic* ShopMenu::ArrowImage(const Handle<Button>& b) const {
@@ -49,13 +44,7 @@ Graphic* ShopMenu::ArrowImage(const Handle<Button>& b) const {
 }
 
 void ShopMenu::Start() {
-    if (Graphic* icon = BackIcon()) {
-        const Color c = icon->color;
-        icon->color = {c.r, c.g, c.b, 0};
-        if (TitleImage) TitleImage->color = {c.r, c.g, c.b, 0};
-        StartCoroutine(tween::FadeAlphaTo(icon, 1, 0.5f));
-        StartCoroutine(tween::FadeAlphaTo(TitleImage, 1, 0.5f));
-    }
+    tween::FadeInTitleWithBackIcon(*this, BackIcon(), TitleImage);
     SetInteractable(ShopLeftBtn, false);
     for (int i = 0; i < itemCount(); ++i) {
         const bool shown = i == shopItemIndex || i == shopItemIndex + 1;
@@ -154,18 +143,7 @@ Coroutine ShopMenu::AnimateMove(Handle<RectTransform> rect, Vector2 from, Vector
 }
 
 Coroutine ShopMenu::LoadLevelDelayed(int level, std::string name, float delay) {
-    co_await Wait::Seconds(delay);
-    if (CameraControl* cam = MainCameraControl()) {
-        if (level < 0)
-            cam->StartRestartAnimation();
-        else
-            cam->StartMoveOutAnimation();
-    }
-    co_await Wait::Seconds(1.1f);
-    if (level < 0)
-        Engine::Get().LoadScene(name);
-    else
-        Engine::Get().LoadScene(level);
+    return tween::LoadLevelDelayed(level, std::move(name), delay);
 }
 
 }  // namespace zem

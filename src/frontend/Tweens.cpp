@@ -1,5 +1,7 @@
 #include "frontend/Tweens.h"
 
+#include "board/CameraControl.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +13,40 @@ Wait::Awaitable Delay(float delay) {
     return Wait::Seconds(delay);
 }
 }  // namespace
+
+CameraControl* MainCameraControl() {
+    GameObject* cam = GameObject::FindWithTag("MainCamera");
+    return cam ? cam->GetComponent<CameraControl>() : nullptr;
+}
+
+Coroutine LoadLevelDelayed(int level, std::string name, float delay) {
+    co_await Wait::Seconds(delay);
+    if (CameraControl* cam = MainCameraControl()) {
+        if (level < 0)
+            cam->StartRestartAnimation();
+        else
+            cam->StartMoveOutAnimation();
+    }
+    co_await Wait::Seconds(1.1f);
+    if (level < 0)
+        Engine::Get().LoadScene(name);
+    else
+        Engine::Get().LoadScene(level);
+}
+
+Graphic* BackIconOf(const Button* back) {
+    if (!back || back->transform().childCount() == 0) return nullptr;
+    return back->transform().GetChild(0)->gameObject()->GetComponent<Graphic>();
+}
+
+void FadeInTitleWithBackIcon(Component& owner, Graphic* icon, Graphic* title) {
+    if (!icon) return;
+    const Color c = icon->color;
+    icon->color = {c.r, c.g, c.b, 0};
+    if (title) title->color = {c.r, c.g, c.b, 0};
+    owner.StartCoroutine(FadeAlphaTo(icon, 1, 0.5f));
+    owner.StartCoroutine(FadeAlphaTo(title, 1, 0.5f));
+}
 
 void SetAlpha(Graphic* graphic, float alpha) {
     if (graphic) graphic->color.a = alpha;

@@ -4,10 +4,14 @@
 // sequence quietly.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Core.h"
 
 namespace zem {
 
+class Button;
+class CameraControl;
 class CanvasGroup;
 class Graphic;
 class RectTransform;
@@ -38,6 +42,18 @@ Coroutine Move(Handle<RectTransform> rect, Vector2 from, Vector2 to, float durat
 // A transform's local position.
 Coroutine MoveLocal(Handle<Transform> t, Vector3 from, Vector3 to, float duration, float delay = 0,
                     EaseFn ease = Ease::SinOut);
+
+// How a screen leaves: wait `delay`; the main camera's restart animation when `level` < 0, else
+// its move-out animation; 1.1 s later load the scene `name` (level < 0) or build index `level`.
+Coroutine LoadLevelDelayed(int level, std::string name, float delay);
+// The camera control of the camera tagged "MainCamera", nullptr if there is none.
+CameraControl* MainCameraControl();
+
+// A back button's icon: the graphic of its first child, nullptr if it has none.
+Graphic* BackIconOf(const Button* back);
+// A screen's entrance: the title takes the back icon's colour, and both fade in from
+// transparent over 0.5 s (started on `owner`).
+void FadeInTitleWithBackIcon(Component& owner, Graphic* icon, Graphic* title);
 
 // Sets a graphic's alpha, keeping its colour.
 void SetAlpha(Graphic* graphic, float alpha);

@@ -130,9 +130,17 @@ void LevelGeneratorControl::BuildBoard() {
 }
 
 void LevelGeneratorControl::GenerateAndBuild() {
-    Log::Write("Test");
-    Generate();
-    Log::Write("Test");
+    if (keptBoard && keptIndex == levelIndex) {
+        board = *keptBoard;
+        generated_ = true;
+        draws = 0;
+    } else {
+        Log::Write("Test");
+        Generate();
+        Log::Write("Test");
+        keptBoard = board;
+        keptIndex = levelIndex;
+    }
     BuildBoard();
 }
 

@@ -1,12 +1,13 @@
 // The board generator of the endless generated levels: a board of 8 by 6 cells grown outwards
 // from a goal, with the start placed by the last growth step, then built from the templates.
-// Its scene reloads after every finish (the goal's NextLevelControl), so every visit gets a new
-// board. Cell (x, y) becomes the position (x, 0, y).
+// Its scene reloads after every finish (the goal's NextLevelControl) with a new board; a restart
+// plays the same board again. Cell (x, y) becomes the position (x, 0, y).
 #pragma once
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -43,6 +44,11 @@ class LevelGeneratorControl : public Component {
     // Generated levels cleared in this run, counting from 1 for the first board.
     static inline int levelIndex = 1;
     static inline bool moveIn = false;  // not read
+    // The board drawn for `keptIndex`: while `levelIndex` stays there (a restart, a fall, a
+    // visit from the start board again) the scene plays that board again; a finish raises
+    // `levelIndex` and the next visit draws a new one.
+    static inline std::optional<Board> keptBoard;
+    static inline int keptIndex = 0;
 
     // What a grown board must pass before it is built: the scene asks the level solver whether
     // the goal can be reached from the start. A board that fails is drawn again.
@@ -59,7 +65,8 @@ class LevelGeneratorControl : public Component {
     bool GrowthPass();
     // Builds the board from the templates under this object.
     void BuildBoard();
-    // What the generator does when it first runs: draw a board and build it.
+    // What the generator does when it first runs: draw a board (or take the kept one of this
+    // levelIndex) and build it.
     void GenerateAndBuild();
     bool generated() const { return generated_; }
     // Whether the board holds a start (the last pass may place none).

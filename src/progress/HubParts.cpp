@@ -166,6 +166,8 @@ void Zem2HubPageDots::LateUpdate() {
     const int page = input ? input->targetPage() : 0;
     for (size_t i = 0; i < dots.size(); ++i)
         if (dots[i]) dots[i]->color = static_cast<int>(i) == page ? on : off;
+    if (auto* rt = GetComponent<RectTransform>())
+        rt->anchoredPosition.y = Screen::width() > Screen::height() ? wideY : uprightY;
 }
 
 // ---------------------------------------------------------------- Zem2HubFocus

@@ -147,6 +147,9 @@ class Zem2HubPageDots : public Component {
     Handle<Zem2LevelSelectInputController> input;
     std::vector<Handle<Image>> dots;
     Color on{1, 1, 1, 1}, off{1, 1, 1, 0.45f};
+    // Height above the screen's foot: on a wide screen the map reaches down to the foot, and
+    // the dots keep below its last row.
+    float uprightY = 110, wideY = 36;
     void LateUpdate() override;
 };
 

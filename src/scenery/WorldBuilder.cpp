@@ -241,7 +241,7 @@ void WorldBuilder::Pillars(int count) {
         const float dist = Ring(4, 12);
         // Tall ones behind the board (below its top while near it); on the camera's side only
         // stumps.
-        const float height = NearSide(angle)      ? dice_.Range(0.4f, 1.0f)
+        const float height = KeepLow(angle)       ? dice_.Range(0.4f, 1.0f)
                              : dist < R_ + 5 * U_ ? dice_.Range(1.2f, 2.6f)
                                                   : dice_.Range(2.0f, 3.0f + U_);
         const float radius = dice_.Range(0.35f, 0.7f) * U_;

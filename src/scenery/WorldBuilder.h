@@ -73,6 +73,9 @@ class WorldBuilder {
     Vector3 Around(float angle, float distance, float y) const;
     // Whether an angle lies on the camera's side, where only low things may stand.
     static bool NearSide(float angle);
+    // Whether a tall thing at that angle must stay low: on the camera's side, or anywhere when
+    // a menu stands over the scene (`lowAllRound`).
+    bool KeepLow(float angle) const { return s_.lowAllRound || NearSide(angle); }
     // A random angle, away from the camera's side unless `anywhere`.
     float SomeAngle(bool anywhere = false);
 

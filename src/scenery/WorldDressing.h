@@ -40,7 +40,10 @@ struct DressingSettings {
     // tag "WaterSurface" (or "DesertSurface" for sand) when `surfaceCollider` is set.
     bool surfaceCollider = false;
     bool needsWater = false;  // the level sinks things: water even in the dust world
-    uint32_t seed = 1;        // the same seed dresses the same way
+    // A menu stands over the scene (the start scene): the pale pillars and dark spires stay low
+    // all round, so none rises behind the title or the buttons.
+    bool lowAllRound = false;
+    uint32_t seed = 1;  // the same seed dresses the same way
 };
 
 // Builds the dressing of `world` under `parent` (the scene root when null) and returns its

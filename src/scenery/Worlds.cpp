@@ -246,9 +246,9 @@ void WorldBuilder::Lava() {
     const Color basalt{0.15f, 0.12f, 0.12f}, glowTop{0.36f, 0.20f, 0.16f};
     for (int i = 0; i < 11; ++i) {
         const float angle = -180 + 360.0f * (i + dice_.Next() * 0.7f) / 11;
-        const bool near = NearSide(angle);
+        const bool low = KeepLow(angle);
         const float dist = Ring(3, 14);
-        const float height = H_ * (near                 ? dice_.Range(0.6f, 1.4f)
+        const float height = H_ * (low                  ? dice_.Range(0.6f, 1.4f)
                                    : dist < R_ + 5 * U_ ? dice_.Range(1.5f, 2.8f)
                                                         : dice_.Range(2.5f, 3.5f + 1.5f * U_));
         Piece("Spire", Spire(dice_.Range(0.6f, 1.4f) * U_, height, 500 + i, basalt, glowTop),

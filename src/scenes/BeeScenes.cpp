@@ -15,7 +15,10 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "flow/MenuPieces.h"
+#include "frontend/Blende.h"
 #include "modes/GameModeManager.h"
 #include "progress/HubParts.h"
 #include "scenes/LevelBuilder.h"
@@ -107,7 +110,7 @@ GameObject* MakeButterfly(Transform* parent, Vector3 at, Vector3 cell, Color col
     GameObject* fly = GameObject::Create("Butterfly");
     fly->transform().SetParent(parent, false);
     fly->transform().SetPosition(at);
-    fly->transform().SetLocalScale(Vector3::one() * 1.8f);
+    fly->transform().SetLocalScale(Vector3::one() * 2.6f);
     GameObject* body = GameObject::Create("Body");
     body->transform().SetParent(&fly->transform(), false);
     static auto thorax = Mesh::CreateCylinder(0.03f, 0.24f, 8);
@@ -190,6 +193,21 @@ void MakeBeeInterface() {
                                           {1, 1}, {-115, -115});
 }
 
+// The game's final sequence, which the garden's end hands over to: a white overlay above
+// everything that it fades shut before the closing scene.
+FinalSequence* MakeFinalSequence() {
+    GameObject* canvas = menu::MakeCanvas("FinalSequence", 50);
+    GameObject* cover =
+        menu::Element(&canvas->transform(), "FinalBlende", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform::Of(cover).Stretch();
+    auto* blende = cover->AddComponent<Image>();
+    blende->color = {1, 1, 1, 0};
+    blende->raycastTarget = false;
+    auto* sequence = canvas->AddComponent<FinalSequence>();
+    sequence->blende = blende;
+    return sequence;
+}
+
 // Flowers and bees along the meadow, a butterfly here and there in the garden: placed beside
 // the path's cells (never on them), in a fixed pattern so that every visit looks the same.
 void Populate(const LevelData& level, const BuiltBoard& board, Transform* parent, bool meadow) {
@@ -204,12 +222,12 @@ void Populate(const LevelData& level, const BuiltBoard& board, Transform* parent
             if (!found && !level.CellAt(c.x + dx, c.z) && c.x + dx >= -1 && c.x + dx <= level.width)
                 side = cell + Vector3{dx * 0.85f, -0.4f, 0}, found = true;
         }
-        if (!found || n % 3 != 0) continue;
-        MakeFlower(parent, side, n);
+        if (!found || n % 2 != 0) continue;
+        MakeFlower(parent, side, n / 2);
         if (meadow && n % 6 == 0) MakeBee(parent, side + Vector3{0, 1.9f, 0}, 0);
-        if (!meadow && n % 6 == 0)
-            MakeButterfly(parent, side + Vector3{0, 0.85f, 0}, cell, kButterflies[(n / 6) % 3],
-                          n / 6);
+        if (!meadow && n % 4 == 0)
+            MakeButterfly(parent, side + Vector3{0, 0.85f, 0}, cell, kButterflies[(n / 4) % 3],
+                          n / 4);
     }
     (void)board;
 }
@@ -251,7 +269,7 @@ void BuildBeeLevel(const char* sceneName) {
         box->SetSize({0.9f, 1.0f, 0.9f});
         volume->AddComponent<MeshFilter>()->sharedMesh = Mesh::CreateBox({0.9f, 1.0f, 0.9f});
         volume->AddComponent<MeshRenderer>(SharedMaterial({1, 0.9f, 0.5f, 1}));
-        volume->AddComponent<FinishBeeLevelTrigger>();
+        volume->AddComponent<FinishBeeLevelTrigger>()->finalSequence = MakeFinalSequence();
     }
 
     // The camera frames the board where it stands, close to the character so that the way

@@ -23,7 +23,7 @@ constexpr Color kCharcoal{0.25f, 0.25f, 0.30f}, kCoral{0.94f, 0.45f, 0.42f},
     kCream{0.98f, 0.95f, 0.86f}, kBrown{0.72f, 0.50f, 0.32f}, kDarkBrown{0.46f, 0.31f, 0.22f},
     kRed{0.92f, 0.36f, 0.34f}, kSky{0.42f, 0.62f, 0.94f}, kWhite{0.98f, 0.98f, 0.97f},
     kPurple{0.55f, 0.40f, 0.76f}, kLemon{0.99f, 0.86f, 0.36f}, kSilver{0.56f, 0.61f, 0.70f},
-    kMint{0.55f, 0.85f, 0.65f};
+    kMint{0.55f, 0.85f, 0.65f}, kHorn{0.93f, 0.86f, 0.70f}, kHornTip{0.80f, 0.72f, 0.56f};
 
 GameObject* Node(Transform* parent, const std::string& name) {
     GameObject* go = GameObject::CreateTemplate(name);
@@ -141,10 +141,10 @@ void VikingHelmet(Transform* h) {
     Part(h, "Band", Ring(0.295f, 0.04f), kGold, {0, kBase + 0.04f, 0});
     Part(h, "Ridge", Soft({0.05f, 0.05f, 0.52f}, 0.02f), kGold, {0, kBase + 0.19f, 0});
     for (float side : {-1.0f, 1.0f}) {
-        Part(h, "Horn", Cone(0.075f, 0.30f), kCream, {side * 0.30f, kBase + 0.24f, 0},
+        Part(h, "Horn", Cone(0.10f, 0.32f), kHorn, {side * 0.31f, kBase + 0.24f, 0},
              {0, 0, -side * 38.0f});
-        Part(h, "HornTip", Cone(0.035f, 0.12f), {0.86f, 0.80f, 0.66f},
-             {side * 0.39f, kBase + 0.40f, 0}, {0, 0, -side * 20.0f});
+        Part(h, "HornTip", Cone(0.045f, 0.13f), kHornTip, {side * 0.41f, kBase + 0.41f, 0},
+             {0, 0, -side * 20.0f});
     }
 }
 
@@ -223,12 +223,11 @@ Icon CapIcon() {
             IBall(0, 0.19f, 0.045f, 0.04f, kWhite)};
 }
 Icon VikingHelmetIcon() {
-    // Horns a shade darker than the model's, to stand out on the card.
-    const Color horn{0.93f, 0.86f, 0.70f}, tip{0.80f, 0.72f, 0.56f};
     Icon icon;
     for (float s : {-1.0f, 1.0f}) {
-        icon.push_back(ITri({s * 0.257f, 0.172f}, {s * 0.393f, 0.088f}, {s * 0.58f, 0.55f}, horn));
-        icon.push_back(ITri({s * 0.499f, 0.456f}, {s * 0.533f, 0.435f}, {s * 0.58f, 0.55f}, tip));
+        icon.push_back(ITri({s * 0.257f, 0.172f}, {s * 0.393f, 0.088f}, {s * 0.58f, 0.55f}, kHorn));
+        icon.push_back(
+            ITri({s * 0.499f, 0.456f}, {s * 0.533f, 0.435f}, {s * 0.58f, 0.55f}, kHornTip));
     }
     icon.push_back(IBall(0, 0, 0.375f, 0.26f, kSilver));
     icon.push_back(IBox(0, 0.14f, 0.035f, 0.12f, kGold, 0.02f));

@@ -29,7 +29,7 @@ namespace {
 constexpr Color kInk{0.22f, 0.24f, 0.30f, 1.0f};
 constexpr Color kButtonFace{1.0f, 1.0f, 1.0f, 0.94f};
 constexpr Color kShadow{0.05f, 0.06f, 0.12f, 0.22f};
-constexpr Color kPlate{1.0f, 1.0f, 1.0f, 0.78f};
+constexpr Color kPlate{1.0f, 1.0f, 1.0f, 0.9f};  // nearly opaque: props behind stay behind
 constexpr Color kStarColor{1.0f, 0.76f, 0.22f, 1.0f};
 constexpr Color kStarSlot{0.22f, 0.24f, 0.30f, 0.35f};
 // The layout's reach on the reference canvas: the top bar (buttons, level number, steps and

@@ -1,6 +1,9 @@
 // "Invaders": the board as a shooting gallery. The character walks a row of plain fields with a
 // row of gun tiles in front of it; stepping forward onto a gun fires a beam down the lane.
 // Enemies come out of the mothership far down the four lanes (x = -1, 1, 3, 5).
+#include <memory>
+#include <vector>
+
 #include "board/CameraControl.h"
 #include "board/TouchControl.h"
 #include "engine/anim/Animator.h"
@@ -169,11 +172,40 @@ void MakeGun(Transform* board, int x, int z, GameObject* beam) {
     gun->LaserOutput = muzzle;
 }
 
+// Once the last stage is over the mothership leaves: it lifts and flies off down the lanes,
+// the sign that the gallery has ended.
+class MothershipRetreat : public Component {
+    ZEM_COMPONENT(MothershipRetreat)
+  public:
+    static constexpr float kDelay = 1.5f, kSeconds = 4.0f;
+    bool leaving = false;
+
+    void Update() override {
+        EnemySpawner* spawner = EnemySpawner::Get();
+        if (leaving || !spawner || spawner->stage <= EnemySpawner::kLastStage) return;
+        leaving = true;
+        StartCoroutine(Leave());
+    }
+
+  private:
+    Coroutine Leave() {
+        co_await Wait::Seconds(kDelay);
+        const Vector3 from = transform().position();
+        const Vector3 to = from + Vector3{0, 14, 40};
+        for (float t = 0; t < 1.0f; t += Time::deltaTime / kSeconds) {
+            transform().SetPosition(Vector3::Lerp(from, to, Ease::Smoothstep(t)));
+            co_await Wait::Frame();
+        }
+        gameObject()->SetActive(false);
+    }
+};
+
 // The mothership far down the lanes. Its front hull sinks away when stage 2 starts, and a new
 // one rises in its place.
 void MakeMothership(EnemySpawner* spawner) {
     GameObject* ship = GameObject::Create("Mothership");
     ship->transform().SetPosition({2, 0, 33});
+    ship->AddComponent<MothershipRetreat>();
     static auto deck = Mesh::CreateRoundedBox({9, 1.2f, 3}, 0.5f, 3);
     static auto dome = Mesh::CreateSphere(1.2f, 10, 18);
     static auto front = Mesh::CreateRoundedBox({7, 1.4f, 1.4f}, 0.5f, 3);
@@ -184,6 +216,7 @@ void MakeMothership(EnemySpawner* spawner) {
         MakePiece(&ship->transform(), "OldFront", front, Glowing(kHull, 0.1f), {0, 1.0f, -0.4f});
     GameObject* newFront = MakePiece(&ship->transform(), "NewFront", front,
                                      Glowing(kNewHull, 0.25f), {0, -2.0f, -1.4f});
+    newFront->SetActive(false);
     spawner->oldShipParts.push_back(&oldFront->transform());
     spawner->newShipParts.push_back(&newFront->transform());
 }
@@ -216,6 +249,47 @@ Text* MakeInterface() {
     return kills;
 }
 
+// Stars far behind the field, spread over the camera's view: one mesh of small quads facing
+// the camera, under its rig. Their places follow a fixed sequence of their own so that the
+// game's random draws (the lanes) stay as they are.
+void MakeStarfield(Transform* rig) {
+    constexpr int kStars = 140;
+    uint32_t state = 0x9e3779b9u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<Vector3> v;
+    std::vector<Color> c;
+    std::vector<uint32_t> tris;
+    for (int i = 0; i < kStars; ++i) {
+        const float d = 70.0f + next() * 40.0f;
+        const Vector3 at{(next() * 2 - 1) * 0.62f * d, (next() * 2 - 1) * 0.66f * d, d};
+        const float r = (0.10f + next() * next() * 0.22f) * d / 70.0f;
+        const float glow = 0.45f + next() * 0.55f;
+        const Color tint{glow * (0.85f + next() * 0.15f), glow * 0.92f, glow, 1};
+        const uint32_t base = static_cast<uint32_t>(v.size());
+        for (Vector3 corner :
+             {Vector3{-r, -r, 0}, Vector3{-r, r, 0}, Vector3{r, r, 0}, Vector3{r, -r, 0}}) {
+            v.push_back(at + corner);
+            c.push_back(tint);
+        }
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) tris.push_back(base + k);
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Stars";
+    mesh->SetVertices(std::move(v));
+    mesh->SetColors(std::move(c));
+    mesh->SetTriangles(std::move(tris));
+    mesh->RecalculateNormals();
+    auto mat = std::make_shared<Material>(Color::white());
+    mat->lit = false;
+    mat->fog = false;
+    mat->doubleSided = true;
+    GameObject* stars = MakePiece(rig, "Stars", mesh, mat, Vector3::zero());
+    stars->GetComponent<MeshRenderer>()->castShadows = false;
+}
+
 // A fixed view from behind the player's row down the lanes; the camera sits at its rig's
 // origin, where its own moves start from.
 void MakeCamera() {
@@ -233,6 +307,7 @@ void MakeCamera() {
     camera->backgroundColor = Utility::GetColorForStage(kColour);
     auto* control = cam->AddComponent<CameraControl>();
     control->ColorCode = kColour;
+    MakeStarfield(&rig->transform());
 }
 
 }  // namespace

@@ -110,26 +110,34 @@ CanvasGroup* Question(Transform* root, const std::string& name, const std::strin
 
 }  // namespace
 
-void BuildSettingsScene() {
+SettingsMenu* MakeSettingsFrame(const std::string& canvasName, const std::string& titleKey,
+                                Transform** topBar) {
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->AddComponent<Camera>()->backgroundColor = Utility::GetColorForStage("LevelSelect");
 
-    GameObject* canvas = MakeCanvas("SettingsGUI");
-    Transform* root = &canvas->transform();
+    GameObject* canvas = MakeCanvas(canvasName);
     auto* menu = canvas->AddComponent<SettingsMenu>();
     menu->share = canvas->AddComponent<NativeShare>();
 
-    // Top: back, and the title that hides the cheat.
-    GameObject* top = Element(root, "TopBar", {0.5f, 1}, {0, -170}, {1080, 220});
+    GameObject* top = Element(&canvas->transform(), "TopBar", {0.5f, 1}, {0, -170}, {1080, 220});
     Button* back = IconButton(&top->transform(), "BackBtn", "‹", {0, 0.5f}, {130, 0}, 150);
     back->onClick.Add(menu, [menu] { menu->BackToStart(); });
     menu->BackButton = back;
     Text* title = Localized(
-        Label(&top->transform(), "Title", "SETTINGS", {0.5f, 0.5f}, {0, 0}, {640, 140}, 84));
+        Label(&top->transform(), "Title", titleKey, {0.5f, 0.5f}, {0, 0}, {640, 140}, 84));
     title->fontStyle = FontStyle::Bold;
     menu->TitleImage = title;
-    GameObject* cheat = Element(&top->transform(), "CheatTarget", {0.5f, 0.5f}, {0, 0}, {640, 160});
+    if (topBar) *topBar = &top->transform();
+    return menu;
+}
+
+void BuildSettingsScene() {
+    // Top: back, and the title that hides the cheat.
+    Transform* top = nullptr;
+    SettingsMenu* menu = MakeSettingsFrame("SettingsGUI", "SETTINGS", &top);
+    Transform* root = top->parent();
+    GameObject* cheat = Element(top, "CheatTarget", {0.5f, 0.5f}, {0, 0}, {640, 160});
     auto* cheatImg = cheat->AddComponent<Image>();
     cheatImg->color = {0, 0, 0, 0};
     auto* cheatBtn = cheat->AddComponent<Button>();

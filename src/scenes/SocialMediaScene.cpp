@@ -4,7 +4,6 @@
 // the back key) returns to the start scene. It is driven by the settings screen's own
 // `SettingsMenu`, whose share and link operations these are.
 #include "audio/MusicManagerControl.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -13,7 +12,6 @@
 #include "frontend/SettingsMenu.h"
 #include "frontend/ShareCubeControl.h"
 #include "localization/LocalizeText.h"
-#include "modes/Utility.h"
 #include "platform/Links.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/LevelPrefabs.h"
@@ -50,23 +48,14 @@ Button* Row(Transform* column, const std::string& name, int index, const std::st
 }  // namespace
 
 void BuildSocialMediaScene() {
-    GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
-    camGo->AddComponent<Camera>()->backgroundColor = Utility::GetColorForStage("LevelSelect");
-
-    GameObject* canvas = MakeCanvas("SocialGUI");
-    Transform* root = &canvas->transform();
-    auto* menu = canvas->AddComponent<SettingsMenu>();
-    menu->share = canvas->AddComponent<NativeShare>();
-
-    GameObject* top = Element(root, "TopBar", {0.5f, 1}, {0, -170}, {1080, 220});
-    Button* back = IconButton(&top->transform(), "BackBtn", "‹", {0, 0.5f}, {130, 0}, 150);
-    back->onClick.Add(menu, [menu] { menu->BackToStart(); });
-    menu->BackButton = back;
-    Text* title = Localized(
-        Label(&top->transform(), "Title", "FOLLOW ZEM", {0.5f, 0.5f}, {20, 0}, {600, 140}, 80));
-    title->fontStyle = FontStyle::Bold;
-    menu->TitleImage = title;
+    Transform* top = nullptr;
+    SettingsMenu* menu = MakeSettingsFrame("SocialGUI", "FOLLOW ZEM", &top);
+    Transform* root = top->parent();
+    // A longer title than the settings screen's: clear of the back button.
+    Text* title = menu->TitleImage->gameObject()->GetComponent<Text>();
+    title->fontSize = 80;
+    RectTransform::Of(title->gameObject()).anchoredPosition = {20, 0};
+    RectTransform::Of(title->gameObject()).sizeDelta = {600, 140};
 
     // The share card: the hashtag, a line, the button that shares it.
     GameObject* card = Element(root, "ShareCard", {0.5f, 0.5f}, {0, 440}, {900, 460});

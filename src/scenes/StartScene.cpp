@@ -408,6 +408,7 @@ void BuildStartScene() {
     dress.centre = {3, 0, 4};
     dress.radius = 5;
     dress.viewYaw = level.camera.yaw;
+    dress.lowAllRound = true;  // the title and the menu stand over the world
     const World world =
         WorldForLevel(Game::Get()->GetIntegerForKey(Game::LAST_PLAYED_LEVEL, 1), "Start");
     DressWorld(world, &root->transform(), dress);

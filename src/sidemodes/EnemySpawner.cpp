@@ -170,11 +170,15 @@ Coroutine EnemySpawner::ShipAnimation(Handle<Transform> part, bool isNew) {
         if (part) part->SetPosition(from + by);
     };
     co_await Wait::Seconds(2.0f);
+    // The new part waits out of sight below the old one: it shows itself as it moves off, and
+    // the old part is put away once it is down there.
+    if (isNew && part) part->gameObject()->SetActive(true);
     co_await glide(Vector3::forward() * (isNew ? 3.0f : 1.0f), 0.25f);
     co_await Wait::Seconds(0.1f);
     co_await glide(Vector3::up() * (isNew ? 3.0f : -3.0f), 0.75f);
     co_await Wait::Seconds(0.1f);
     co_await glide(Vector3::back() * 2.0f, 0.75f);
+    if (!isNew && part) part->gameObject()->SetActive(false);
     // The field keeps coming while the ship changes; after the last stage it stays empty.
     if (stage <= kLastStage) cutscene = false;
 }

@@ -3,16 +3,12 @@
 #include <cmath>
 
 #include "board/TouchControl.h"
-#include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "frontend/Blende.h"
 
 namespace zem {
-
-namespace {
-constexpr int kClosingScene = 61;
-}
 
 void FinishBeeLevelTrigger::Awake() {
     if (auto* mesh = GetComponent<MeshRenderer>()) mesh->SetEnabled(false);
@@ -46,12 +42,11 @@ Coroutine FinishBeeLevelTrigger::Finish() {
 
 void FinishBeeLevelTrigger::HandOver() {
     if (finalSequence) {
-        AnimationEvent start;
-        start.functionName = "StartSequence01";
-        if (AnimationEvents::Send(*finalSequence, start).delivered > 0) return;
+        finalSequence->StartSequence01();
+        return;
     }
     // Without a final sequence in the scene the path ends in the closing scene at once.
-    Engine::Get().LoadSceneAsync(kClosingScene);
+    Engine::Get().LoadSceneAsync(FinalSequence::kClosingScene);
 }
 
 }  // namespace zem

@@ -8,12 +8,13 @@
 namespace zem {
 
 class Animator;
+class FinalSequence;
 
 class FinishBeeLevelTrigger : public Component {
     ZEM_COMPONENT(FinishBeeLevelTrigger)
   public:
-    Handle<Animator> playerAnimator;   // of the object tagged "Player", found when created
-    Handle<GameObject> finalSequence;  // the object holding the final sequence
+    Handle<Animator> playerAnimator;      // of the object tagged "Player", found when created
+    Handle<FinalSequence> finalSequence;  // the game's final sequence, in the scene
 
     static constexpr float kSlowSeconds = 1.0f;
     static constexpr float kSlowSpeed = 0.25f;

@@ -15,6 +15,7 @@
 #include "progress/Game.h"
 #include "progress/PersistanceControl.h"
 #include "services/GameCenterServices.h"
+#include "support/ScratchDir.h"
 
 using namespace zem;
 
@@ -69,11 +70,15 @@ class Quit : public ::testing::Test {
         Engine::Reset();
         Engine::Get().NewScene("Quit");
         g_calls.clear();
+        // A window leaves its place in the preferences: never in the player's own.
+        Paths::SetDataDir(dataDir.str());
     }
     void TearDown() override {
         Application::ResetQuitRequest();
         Engine::Reset();
+        Paths::SetDataDir("");
     }
+    test::ScratchDir dataDir{"quit-data"};
 };
 
 }  // namespace

@@ -201,4 +201,36 @@ TEST(DressWorld, OneCallDressesAnyScene) {
     Paths::SetDataDir("");
 }
 
+TEST(DressWorld, UnderAMenuThePillarsAndSpiresStayLowAllRound) {
+    test::ScratchDir data("dress-low");
+    Paths::SetDataDir(data.str());
+    Engine::Reset();
+    // The highest top of the named props (the fields' tops are at 0.5).
+    auto highest = [](World w, const char* prop, bool low) {
+        Engine::Get().ReplaceScene("menu", -1, [w, low] {
+            DressingSettings s;
+            s.radius = 5;
+            s.lowAllRound = low;
+            DressWorld(w, nullptr, s);
+        });
+        Engine::Get().Step(1 / 60.f);
+        float top = -100;
+        int found = 0;
+        for (GameObject* go : Engine::Get().AllObjects())
+            if (go->name == prop)
+                if (auto* r = go->GetComponent<MeshRenderer>()) {
+                    top = std::max(top, r->worldBounds().max().y);
+                    ++found;
+                }
+        EXPECT_GT(found, 0) << prop;
+        return top;
+    };
+    for (auto [w, prop] : {std::pair{World::Island, "Pillar"}, std::pair{World::Lava, "Spire"}}) {
+        EXPECT_GT(highest(w, prop, false), 0.5f) << prop << ": tall behind the board in a level";
+        EXPECT_LT(highest(w, prop, true), 0.0f) << prop << ": below the fields under a menu";
+    }
+    Engine::Reset();
+    Paths::SetDataDir("");
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/GameService.h"
 #include "platform/NativeCloudStorage.h"
 #include "progress/Game.h"
+#include "progress/PersistanceControl.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/SideModeScenes.h"
@@ -51,6 +52,7 @@ class SideModeFixture : public ::testing::Test {
         NativeCloudStorage::SetCloudDir((scratch_->path() / "cloud").string());
         AudioEngine::Init(AudioEngine::Backend::Null);
         LevelGeneratorControl::levelIndex = 1;
+        LevelGeneratorControl::keptBoard.reset();
         scenes::InstallBuildList();
         scenes::RegisterLevelScenes();
         scenes::RegisterStartScene();
@@ -63,6 +65,7 @@ class SideModeFixture : public ::testing::Test {
         PermaDeathManager::ResetForTests();
         NativeCloudStorage::ResetForTests();
         LevelGeneratorControl::levelIndex = 1;
+        LevelGeneratorControl::keptBoard.reset();
         Paths::SetDataDir("");
         scratch_.reset();
     }
@@ -109,6 +112,15 @@ class SideModeFixture : public ::testing::Test {
     Vector3 Holder() const { return player->transform().parent()->position(); }
     const std::string& SceneName() const { return Engine::Get().activeScene().name; }
     bool SaveFileWritten() const { return std::filesystem::exists(dataDir_ / "savegame.gd"); }
+    // The record as the garden leaves it: `before` and the final sequence's one mark, which
+    // its scene sets on arrival (the bee path itself keeps nothing), with the time played that
+    // every save carries as it stands in `now`.
+    static Game WithFinalReached(Game before, Game now) {
+        before.SetBoolForKey(Game::FINAL_SCENE_REACHED, true);
+        before.SetIntegerForKey(Game::TOTAL_PLAY_TIME, now.GetIntegerForKey(Game::TOTAL_PLAY_TIME));
+        return before;
+    }
+    static std::unique_ptr<Game> Saved() { return PersistanceControl::Load(); }
 
     GameObject* player = nullptr;
     TouchControl* touch = nullptr;

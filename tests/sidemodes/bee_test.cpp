@@ -4,11 +4,12 @@
 #include <sstream>
 
 #include "SideModeFixture.h"
-#include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "frontend/Blende.h"
 #include "level/LevelSolver.h"
 #include "sidemodes/BeeLevelControler.h"
 #include "sidemodes/BeeLevelManager.h"
@@ -19,19 +20,6 @@
 
 namespace zem::testing {
 namespace {
-
-// Stands in for the game's final sequence: a component that takes "StartSequence01".
-class FakeFinalSequence : public Component {
-    ZEM_COMPONENT(FakeFinalSequence)
-  public:
-    static inline int started = 0;
-    void StartSequence01() { ++started; }
-};
-const bool kRegistered = [] {
-    AnimationEvents::Register<FakeFinalSequence>("StartSequence01",
-                                                 &FakeFinalSequence::StartSequence01);
-    return true;
-}();
 
 class BeeTest : public SideModeFixture {
   protected:
@@ -99,11 +87,15 @@ TEST_F(BeeTest, TheMeadowComesDownAheadOfTheCharacterAndLeadsIntoTheGarden) {
     for (const char* g : {"stage1", "stage2", "stage3"}) EXPECT_TRUE(AllAt(HeightsOf(g), 0)) << g;
     EXPECT_EQ(SavePoints(), (std::vector<std::string>{"1", "2", "3"}));
 
-    // The final field goes on to the garden; the record is as it was and no save was written.
-    Key(KeyFor(walk->moves.back().first, walk->moves.back().second));
-    ASSERT_TRUE(RunUntil([this] { return SceneName() == scenes::kBeeLevel02; }, 6.0f));
+    // The final field goes on to the garden; the meadow wrote nothing on the way.
     EXPECT_TRUE(*Game::Get() == before);
     EXPECT_FALSE(SaveFileWritten());
+    Key(KeyFor(walk->moves.back().first, walk->moves.back().second));
+    ASSERT_TRUE(RunUntil([this] { return SceneName() == scenes::kBeeLevel02; }, 6.0f));
+    Run(0.1f);
+    EXPECT_TRUE(*Game::Get() == WithFinalReached(before, *Game::Get()));
+    ASSERT_TRUE(SaveFileWritten());
+    EXPECT_TRUE(*Saved() == WithFinalReached(before, *Saved()));
 }
 
 TEST_F(BeeTest, TheRestartButtonTurnsOnceAndReloadsTheLevelOnce) {
@@ -168,13 +160,22 @@ TEST_F(BeeTest, BeesOfStateOneOrTwoFlyInAndButterfliesWakeWhenTheirTriggerIsGone
         if (f != woken && f->trigger->activeInHierarchy()) EXPECT_FALSE(f->anim->enabled());
 }
 
-TEST_F(BeeTest, TheGardensEndSlowsTheCharacterAndHandsOverToTheClosingScene) {
+TEST_F(BeeTest, TheGardensEndSlowsTheCharacterAndHandsOverToTheFinalSequence) {
     ASSERT_NO_FATAL_FAILURE(Open(scenes::kBeeLevel02));
     auto* finish = GameObject::FindObjectOfType<FinishBeeLevelTrigger>();
     ASSERT_NE(finish, nullptr);
     ASSERT_TRUE(finish->playerAnimator);
+    ASSERT_TRUE(finish->finalSequence);
+    ASSERT_TRUE(finish->finalSequence->blende);
+    Image* cover = finish->finalSequence->blende.get();
+    EXPECT_EQ(cover->color.a, 0.0f);
     Animator* anim = player->GetComponent<Animator>();
+    // The garden holds the final sequence: reaching it is kept at once; the path after it
+    // keeps nothing.
+    ASSERT_TRUE(SaveFileWritten());
+    EXPECT_TRUE(Saved()->GetBoolForKey(Game::FINAL_SCENE_REACHED));
     const Game before = *Game::Get();
+    const Game savedBefore = *Saved();
 
     // Something else than the character in the volume changes nothing.
     GameObject* stray = GameObject::Create("Stray");
@@ -193,24 +194,27 @@ TEST_F(BeeTest, TheGardensEndSlowsTheCharacterAndHandsOverToTheClosingScene) {
     EXPECT_LT(anim->speed, 1.0f);
     Run(0.6f);
     EXPECT_FLOAT_EQ(anim->speed, 0.25f);
-    Run(2.5f);
-    EXPECT_EQ(SceneName(), scenes::kBeeLevel02);  // 3 s after the slow-down
-    ASSERT_TRUE(RunUntil([this] { return Engine::Get().activeScene().buildIndex == 61; }, 1.5f));
-    EXPECT_TRUE(*Game::Get() == before);
-    EXPECT_FALSE(SaveFileWritten());
+    Run(2.5f);  // 3 s after the slow-down the final sequence starts closing the picture
+    EXPECT_EQ(cover->color.a, 0.0f);
+    ASSERT_TRUE(RunUntil([cover] { return cover->color.a > 0; }, 0.5f));
+    EXPECT_EQ(SceneName(), scenes::kBeeLevel02);
+    ASSERT_TRUE(RunUntil([cover] { return cover->color.a == 1.0f; }, 3.2f));
+    ASSERT_TRUE(RunUntil([this] { return Engine::Get().activeScene().buildIndex == 61; }, 2.2f));
+    // Nothing more was kept; the music switch was read (and so stored at its default) as the
+    // sequence's music started.
+    Game expected = WithFinalReached(before, *Game::Get());
+    expected.SetBoolForKey(Game::MUSIC, true);
+    EXPECT_TRUE(*Game::Get() == expected);
+    EXPECT_TRUE(*Saved() == savedBefore);
 }
 
-TEST_F(BeeTest, AFinalSequenceInTheSceneTakesOverInsteadOfTheClosingScene) {
+TEST_F(BeeTest, WithoutAFinalSequenceTheGardenEndsInTheClosingSceneAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Open(scenes::kBeeLevel02));
     auto* finish = GameObject::FindObjectOfType<FinishBeeLevelTrigger>();
-    GameObject* sequence = GameObject::Create("FinalSequence");
-    sequence->AddComponent<FakeFinalSequence>();
-    finish->finalSequence = sequence;
-    FakeFinalSequence::started = 0;
+    ASSERT_NE(finish, nullptr);
+    finish->finalSequence = nullptr;
     finish->HandOver();
-    Run(1.0f);
-    EXPECT_EQ(FakeFinalSequence::started, 1);
-    EXPECT_EQ(SceneName(), scenes::kBeeLevel02);
+    ASSERT_TRUE(RunUntil([] { return Engine::Get().activeScene().buildIndex == 61; }, 0.5f));
     EXPECT_FLOAT_EQ(FinishBeeLevelTrigger::SlowSpeed(0), 1.0f);
     EXPECT_FLOAT_EQ(FinishBeeLevelTrigger::SlowSpeed(1), 0.25f);
 }

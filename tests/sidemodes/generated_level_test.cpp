@@ -82,6 +82,33 @@ TEST_F(GeneratedLevelTest, TheSolversWayReachesTheGoalAndTheSceneComesBackWithAN
     EXPECT_FALSE(SaveFileWritten());
 }
 
+TEST_F(GeneratedLevelTest, ARestartOrAnotherVisitBeforeTheFinishPlaysTheSameBoard) {
+    Random::InitState(7);
+    ASSERT_NO_FATAL_FAILURE(Open(scenes::kGeneratedLevelScene));
+    const Control::Board first = Generator()->board;
+    int loads = 0;
+    Engine::Get().sceneLoaded.Add(&loads, [&loads](const Scene&) { ++loads; });
+    auto opened = [&loads] {
+        GameObject* p = GameObject::FindWithTag("Player");
+        auto* t = p ? p->GetComponent<TouchControl>() : nullptr;
+        return loads == 1 && t && t->touchEnabled;
+    };
+
+    // The restart button (the R key).
+    Key(KeyCode::R);
+    ASSERT_TRUE(RunUntil(opened, 5.0f)) << "no reload";
+    Engine::Get().sceneLoaded.Remove(&loads);
+    FindPlayer();
+    EXPECT_TRUE(Generator()->board == first);
+    EXPECT_EQ(Generator()->draws, 0);
+    EXPECT_EQ(Plate(), "01");
+
+    // Coming back from elsewhere before finishing it: the same board still.
+    ASSERT_NO_FATAL_FAILURE(Open("StartScene"));
+    ASSERT_NO_FATAL_FAILURE(Open(scenes::kGeneratedLevelScene));
+    EXPECT_TRUE(Generator()->board == first);
+}
+
 TEST_F(GeneratedLevelTest, TheStartBoardsSecretFieldsOpenTheSideModes) {
     struct Case {
         std::vector<std::pair<int, int>> way;  // from the start field (3, 2)

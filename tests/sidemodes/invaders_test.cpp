@@ -200,14 +200,20 @@ TEST_F(InvadersTest, StagesChangeAtTheirKillCountsAndAfterTheFifthNoEnemyComes) 
         }
     }
     EXPECT_TRUE(spawner->cutscene);
+    GameObject* ship = GameObject::Find("Mothership");
+    ASSERT_NE(ship, nullptr);
+    const Vector3 shipAt = ship->transform().position();
     Run(1.0f);
     EXPECT_EQ(ActiveEnemies(), 0);
+    EXPECT_EQ(ship->transform().position(), shipAt);
     spawner->enemyInterval = 2.2f;
     for (float t = 0; t < 20.0f; t += 1 / 60.f) {
         Engine::Get().Step(1 / 60.f);
         ASSERT_EQ(ActiveEnemies(), 0) << "an enemy after the last stage, at " << t << " s";
     }
     EXPECT_EQ(Counter(), "- 043 -");
+    // The mothership has flown off: the gallery is over.
+    EXPECT_FALSE(ship->activeSelf());
 }
 
 TEST_F(InvadersTest, EachSpawnAddsAFiftiethOfTheKillsToThatEnemysSpeed) {
@@ -232,9 +238,16 @@ TEST_F(InvadersTest, StageTwoOpensWithTheMothershipChangingWhileEnemiesKeepComin
     EXPECT_FALSE(spawner->cutscene);
     Run(1.9f);
     EXPECT_EQ(oldPart->position(), oldFrom);
-    Run(2.1f);  // 2 s, then 0.25 + 0.1 + 0.75 + 0.1 + 0.75 s of moves: 3.95 s
+    // The new part waits out of sight until it moves.
+    EXPECT_FALSE(newPart->gameObject()->activeSelf());
+    EXPECT_TRUE(oldPart->gameObject()->activeSelf());
+    Run(0.2f);
+    EXPECT_TRUE(newPart->gameObject()->activeSelf());
+    Run(1.9f);  // 2 s, then 0.25 + 0.1 + 0.75 + 0.1 + 0.75 s of moves: 3.95 s
     EXPECT_EQ(oldPart->position(), oldFrom + Vector3(0, -3, -1));
     EXPECT_EQ(newPart->position(), newFrom + Vector3(0, 3, 1));
+    EXPECT_FALSE(oldPart->gameObject()->activeSelf());
+    EXPECT_TRUE(newPart->gameObject()->activeSelf());
     EXPECT_FALSE(spawner->cutscene);
 }
 

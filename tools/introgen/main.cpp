@@ -3,13 +3,17 @@
 //
 //   zem_introgen <output.webm> --music <music_intro.ogg>
 //                [--stills <dir>] [--every <n>] [--frames <n>] [--poster <file.png>]
+//                [--icon <file.png>]
 //
 // --stills writes every n-th frame (--every, default 30) as a PNG for looking at; --frames cuts
 // the video short (previews); --poster writes the frame of kPosterFrame (the arrival under the
-// finished title) as the picture the game shares. Exits non-zero, saying why, when no GL context
-// can be made or the music is not the intro track: the build must not carry on with a wrong intro.
+// finished title) as the picture the game shares; --icon cuts the program's icon from that frame
+// (the cube on its glowing final field, 256 x 256 with rounded corners). Exits non-zero, saying
+// why, when no GL context can be made or the music is not the intro track: the build must not carry
+// on with a wrong intro.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +33,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/video/VideoWriter.h"
@@ -136,10 +141,46 @@ class EncodeQueue {
     std::thread worker_;    // last: starts once everything above exists
 };
 
+// The icon: a square of the frame around the cube (it stands at `cube`, in pixels from the top
+// left), scaled to kIconSize with a box filter, its corners rounded off into transparency.
+constexpr int kIconSize = 256;
+std::vector<uint8_t> CutIcon(const std::vector<uint8_t>& rgba, Vector2 cube) {
+    const int side = intro::kWidth * 55 / 100;
+    // The field under the cube and a little of the world round it; kept inside the frame.
+    const int x0 = std::clamp(static_cast<int>(cube.x) - side / 2, 0, intro::kWidth - side);
+    const int y0 = std::clamp(static_cast<int>(cube.y) - side * 45 / 100, 0, intro::kHeight - side);
+    std::vector<uint8_t> out(size_t(kIconSize) * kIconSize * 4);
+    const float step = static_cast<float>(side) / kIconSize;
+    const float radius = kIconSize * 0.18f;
+    for (int y = 0; y < kIconSize; ++y)
+        for (int x = 0; x < kIconSize; ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            int n = 0;
+            const int sx0 = x0 + static_cast<int>(x * step),
+                      sx1 = x0 + static_cast<int>((x + 1) * step);
+            const int sy0 = y0 + static_cast<int>(y * step),
+                      sy1 = y0 + static_cast<int>((y + 1) * step);
+            for (int sy = sy0; sy < std::max(sy1, sy0 + 1); ++sy)
+                for (int sx = sx0; sx < std::max(sx1, sx0 + 1); ++sx) {
+                    const uint8_t* p = &rgba[(size_t(sy) * intro::kWidth + sx) * 4];
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                    ++n;
+                }
+            uint8_t* q = &out[(size_t(y) * kIconSize + x) * 4];
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(sum[c] / n + 0.5f);
+            // Coverage of the rounded square at this pixel's centre (one pixel of soft edge).
+            const float cx = std::clamp(x + 0.5f, radius, kIconSize - radius);
+            const float cy = std::clamp(y + 0.5f, radius, kIconSize - radius);
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            q[3] = static_cast<uint8_t>(255.0f * std::clamp(radius + 0.5f - d, 0.0f, 1.0f));
+        }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, music, stills, poster;
+    std::string out, music, stills, poster, icon;
     int frames = intro::kFrameCount;
     int every = intro::kFrameRate;
     for (int i = 1; i < argc; ++i) {
@@ -152,6 +193,8 @@ int main(int argc, char** argv) {
             every = std::max(1, std::atoi(argv[++i]));
         else if (a == "--poster" && i + 1 < argc)
             poster = argv[++i];
+        else if (a == "--icon" && i + 1 < argc)
+            icon = argv[++i];
         else if (a == "--frames" && i + 1 < argc)
             frames = std::clamp(std::atoi(argv[++i]), 1, intro::kFrameCount);
         else if (out.empty() && a.rfind("--", 0) != 0)
@@ -159,7 +202,7 @@ int main(int argc, char** argv) {
         else
             return Fail(
                 "usage: zem_introgen <output.webm> --music <file> [--stills <dir>] "
-                "[--every <n>] [--frames <n>] [--poster <file.png>]");
+                "[--every <n>] [--frames <n>] [--poster <file.png>] [--icon <file.png>]");
     }
     if (out.empty() || music.empty()) return Fail("an output file and --music are required");
     const auto began = Clock::now();
@@ -194,6 +237,8 @@ int main(int argc, char** argv) {
     if (!stills.empty()) std::filesystem::create_directories(stills, ec);
     if (auto dir = std::filesystem::path(poster).parent_path(); !poster.empty() && !dir.empty())
         std::filesystem::create_directories(dir, ec);
+    if (auto dir = std::filesystem::path(icon).parent_path(); !icon.empty() && !dir.empty())
+        std::filesystem::create_directories(dir, ec);
 
     VideoWriterSettings settings;
     settings.path = out;
@@ -225,6 +270,15 @@ int main(int argc, char** argv) {
         if (!poster.empty() && i == intro::kPosterFrame &&
             !WritePNG(poster, intro::kWidth, intro::kHeight, pixels.data(), &error))
             return Fail(error);
+        if (!icon.empty() && i == intro::kPosterFrame) {
+            GameObject* cube = GameObject::Find("Cube");
+            Camera* cam = Camera::main();
+            if (!cube || !cam) return Fail("no cube or camera in the poster frame for the icon");
+            const Vector3 s = cam->WorldToScreenPoint(cube->transform().position());
+            const Vector2 at{s.x, static_cast<float>(intro::kHeight) - s.y};
+            if (!WritePNG(icon, kIconSize, kIconSize, CutIcon(pixels, at).data(), &error))
+                return Fail(error);
+        }
         if (!encoder.Push(std::move(pixels))) return Fail(encoder.error());
     }
     if (!encoder.Finish()) return Fail("finishing \"" + out + "\": " + encoder.error());

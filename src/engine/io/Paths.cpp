@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -27,15 +28,31 @@ DataDirState& State() {
     return s;
 }
 
-std::string EnvOr(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return (v && *v) ? std::string(v) : std::string(fallback);
-}
-
 std::string HomeDir() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return ".";
+}
+
+// An installed game (<prefix>/bin/zem) keeps its assets in <prefix>/share/zem, wherever the
+// prefix is; empty when the program does not stand in such a tree (a build tree).
+std::string InstalledShareDir() {
+    static const std::string dir = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec || exe.empty()) return std::string();
+        const std::filesystem::path share = exe.parent_path().parent_path() / "share" / "zem";
+        if (!std::filesystem::is_directory(share / "assets", ec)) return std::string();
+        return share.lexically_normal().string();
+    }();
+    return dir;
+}
+
+std::string AssetFolder(const char* env, const char* installed, const char* built) {
+    if (const char* v = std::getenv(env); v && *v) return v;
+    if (const std::string share = InstalledShareDir(); !share.empty())
+        return share + "/" + installed;
+    return built;
 }
 
 }  // namespace
@@ -67,15 +84,19 @@ std::string Paths::DataDir() {
 }
 
 std::string Paths::AssetsDir() {
-    return EnvOr("ZEM_ASSETS_DIR", ZEM_SOURCE_ASSETS_DIR);
+    return AssetFolder("ZEM_ASSETS_DIR", "assets", ZEM_SOURCE_ASSETS_DIR);
 }
 
 std::string Paths::GeneratedAssetsDir() {
-    return EnvOr("ZEM_GENERATED_ASSETS_DIR", ZEM_GENERATED_ASSETS_DIR);
+    return AssetFolder("ZEM_GENERATED_ASSETS_DIR", "generated", ZEM_GENERATED_ASSETS_DIR);
+}
+
+std::string Paths::LogFile() {
+    return DataDir() + "/zem.log";
 }
 
 void Paths::OpenLogFile() {
-    Log::SetFile(DataDir() + "/zem.log");
+    Log::SetFile(LogFile());
 }
 
 }  // namespace zem

@@ -15,11 +15,14 @@ class Paths {
     static std::string DataDir();
     // The default location, without creating it.
     static std::string DefaultDataDir();
-    // Read-only assets: $ZEM_ASSETS_DIR if set, else the source tree's assets folder.
+    // Read-only assets: $ZEM_ASSETS_DIR if set, else an installed game's <prefix>/share/zem/
+    // assets (the program being <prefix>/bin/zem), else the source tree's assets folder.
     static std::string AssetsDir();
-    // Build outputs (sounds, music, video): $ZEM_GENERATED_ASSETS_DIR if set, else the build
-    // tree's folder.
+    // Build outputs (sounds, music, video): $ZEM_GENERATED_ASSETS_DIR if set, else an
+    // installed game's <prefix>/share/zem/generated, else the build tree's folder.
     static std::string GeneratedAssetsDir();
+    // <data dir>/zem.log
+    static std::string LogFile();
     // Sends the log to <data dir>/zem.log as well.
     static void OpenLogFile();
 };

@@ -35,6 +35,31 @@ const std::vector<Camera*>& CamerasByDepth() {
             std::swap(cams[j], cams[j - 1]);
     return cams;
 }
+
+// A caster's identity in the shadow map: its mesh (and the mesh's version) and world matrix.
+uint64_t CasterHash(const Mesh* mesh, uint64_t version, const float* model) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(mesh);
+    auto mix = [&h](uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    };
+    mix(version);
+    uint32_t bits[16];
+    std::memcpy(bits, model, sizeof bits);
+    for (int i = 0; i < 16; i += 2) mix((static_cast<uint64_t>(bits[i]) << 32) | bits[i + 1]);
+    return h ^ (h >> 33);
+}
+
+// Slot `i` of `batches`, made a batch of `like`'s mesh with no instances (storage kept).
+DrawBatch& BatchLike(std::vector<DrawBatch>& batches, size_t i, const DrawBatch& like) {
+    if (i == batches.size()) batches.emplace_back();
+    DrawBatch& b = batches[i];
+    b.key = like.key;
+    b.mesh = like.mesh;
+    b.material = like.material;
+    b.instances.clear();
+    return b;
+}
 }  // namespace
 
 GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
@@ -157,10 +182,20 @@ bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float&
     Vector3 around = cam ? cam->transform().position() : Vector3::zero();
     Bounds casters;
     if (!ShadowCasterBounds(around, RenderSettings::shadowDistance, casters)) return false;
+    // The map covers a sphere round the casters, a little larger than they need: while they
+    // stay inside it (a block that bobs or breathes) the light's matrix, and with it the map
+    // of the casters that stand still, stays the same.
     float radius = std::max(0.5f, casters.extents.magnitude());
+    if (!shadowFit || (casters.center - shadowCenter).magnitude() + radius > shadowRadius ||
+        shadowRadius > radius * 1.1f) {
+        shadowFit = true;
+        shadowCenter = casters.center;
+        shadowRadius = radius * 1.03f;
+    }
+    radius = shadowRadius;
     Quaternion rot = light->transform().rotation();
     Vector3 dir = (rot * Vector3::forward()).normalized();
-    Vector3 eye = casters.center - dir * (radius + 1.0f);
+    Vector3 eye = shadowCenter - dir * (radius + 1.0f);
     Matrix4x4 view =
         Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rot, Vector3::one()).inverse();
     Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.05f, 2 * radius + 2);
@@ -177,60 +212,114 @@ bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float&
 
     DrawList& list = shadowList;
     BuildShadowCasterList(0xFFFFFFFFu, list);
-    // On a board at rest nothing that casts moves: the map of the last frame still holds.
-    if (shadowContent.Matches(lightVP, list)) {
-        work.shadowMapReused = true;
-        return true;
+    ShadowCache& c = shadowCache;
+    ++c.frame;
+    const bool sameLight =
+        c.valid && std::memcmp(lightVP.m, c.lightViewProj.m, sizeof lightVP.m) == 0;
+    // Each caster is still (in the still map), or moves this frame.
+    c.order.clear();
+    size_t moving = 0, seen = 0;
+    bool cameToRest = false;
+    for (const DrawBatch& b : list.opaque) {
+        const Mesh* mesh = b.mesh.get();
+        const uint64_t version = mesh ? mesh->version() : 0;
+        DrawBatch* into = nullptr;
+        for (const InstanceData& d : b.instances) {
+            const uint64_t h = CasterHash(mesh, version, d.model);
+            c.order.push_back(h);
+            const int i = sameLight ? c.Find(h, mesh, version, d.model) : -1;
+            if (i >= 0) {
+                if (c.seen[static_cast<size_t>(i)] != c.frame) ++seen;
+                c.seen[static_cast<size_t>(i)] = c.frame;
+                continue;
+            }
+            if (std::binary_search(c.lastFrame.begin(), c.lastFrame.end(), h)) cameToRest = true;
+            if (!into) into = &BatchLike(c.moving, moving++, b);
+            into->instances.push_back(d);
+        }
     }
-    shadowContent.Keep(lightVP, list);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    c.thisFrame.assign(c.order.begin(), c.order.end());
+    std::sort(c.thisFrame.begin(), c.thisFrame.end());
+
     glViewport(0, 0, shadowSize, shadowSize);
     ResetState();
     glDisable(GL_CULL_FACE);  // open meshes (quads, planes) cast too
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadow.id);
     SetMat(shadow["uLightViewProj"], lightVP);
-    int before = work.drawCalls;
-    for (const DrawBatch& b : list.opaque) DrawMeshBatch(b);
-    work.shadowDrawCalls += work.drawCalls - before;
+    if (!sameLight || seen != c.still.size() || cameToRest) {
+        // Afresh: what did not move since the last frame is still, the rest moves.
+        c.still.clear();
+        c.keep.clear();
+        moving = 0;
+        size_t stillCount = 0, k = 0;
+        for (const DrawBatch& b : list.opaque) {
+            const Mesh* mesh = b.mesh.get();
+            const uint64_t version = mesh ? mesh->version() : 0;
+            DrawBatch *intoStill = nullptr, *intoMoving = nullptr;
+            for (const InstanceData& d : b.instances) {
+                const uint64_t h = c.order[k++];
+                if (std::binary_search(c.lastFrame.begin(), c.lastFrame.end(), h)) {
+                    if (!intoStill) {
+                        intoStill = &BatchLike(c.stillBatches, stillCount++, b);
+                        c.keep.push_back(b.mesh);
+                    }
+                    intoStill->instances.push_back(d);
+                    StillCaster s{h, mesh, version, {}};
+                    std::memcpy(s.model, d.model, sizeof s.model);
+                    c.still.push_back(s);
+                } else {
+                    if (!intoMoving) intoMoving = &BatchLike(c.moving, moving++, b);
+                    intoMoving->instances.push_back(d);
+                }
+            }
+        }
+        std::sort(c.still.begin(), c.still.end(),
+                  [](const StillCaster& a, const StillCaster& b) { return a.hash < b.hash; });
+        c.seen.assign(c.still.size(), c.frame);
+        c.valid = true;
+        c.lightViewProj = lightVP;
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawShadowCasters(c.stillBatches, stillCount);
+    }
+    std::swap(c.lastFrame, c.thisFrame);
+    if (moving == 0) {
+        shadowSampled = stillTex;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+        glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        DrawShadowCasters(c.moving, moving);
+        shadowSampled = shadowTex;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
 }
 
-bool Renderer::Impl::ShadowContent::Matches(const Matrix4x4& vp, const DrawList& list) const {
-    if (!valid || std::memcmp(vp.m, lightViewProj.m, sizeof vp.m) != 0) return false;
-    if (list.opaque.size() != meshes.size()) return false;
-    const float* at = models.data();
-    const float* end = at + models.size();
-    for (size_t i = 0; i < meshes.size(); ++i) {
-        const DrawBatch& b = list.opaque[i];
-        if (b.mesh != meshes[i] || !b.mesh || b.mesh->version() != versions[i] ||
-            b.instances.size() != counts[i])
-            return false;
-        for (const InstanceData& d : b.instances) {
-            if (end - at < 16 || std::memcmp(d.model, at, sizeof d.model) != 0) return false;
-            at += 16;
-        }
+void Renderer::Impl::DrawShadowCasters(std::vector<DrawBatch>& batches, size_t count) {
+    const int before = work.drawCalls;
+    for (size_t i = 0; i < count; ++i) {
+        DrawMeshBatch(batches[i]);
+        work.shadowCastersDrawn += static_cast<int>(batches[i].instances.size());
+        batches[i].mesh.reset();  // the slot keeps its storage, not the mesh
+        batches[i].material.reset();
     }
-    return at == end;
+    work.shadowDrawCalls += work.drawCalls - before;
 }
 
-void Renderer::Impl::ShadowContent::Keep(const Matrix4x4& vp, const DrawList& list) {
-    valid = true;
-    lightViewProj = vp;
-    meshes.clear();
-    versions.clear();
-    counts.clear();
-    models.clear();
-    for (const DrawBatch& b : list.opaque) {
-        meshes.push_back(b.mesh);
-        versions.push_back(b.mesh ? b.mesh->version() : 0);
-        counts.push_back(static_cast<uint32_t>(b.instances.size()));
-        for (const InstanceData& d : b.instances)
-            models.insert(models.end(), d.model, d.model + 16);
-    }
+int Renderer::Impl::ShadowCache::Find(uint64_t hash, const Mesh* mesh, uint64_t version,
+                                      const float* model) const {
+    auto it = std::lower_bound(still.begin(), still.end(), hash,
+                               [](const StillCaster& s, uint64_t h) { return s.hash < h; });
+    for (; it != still.end() && it->hash == hash; ++it)
+        if (it->mesh == mesh && it->version == version &&
+            std::memcmp(it->model, model, sizeof it->model) == 0)
+            return static_cast<int>(it - still.begin());
+    return -1;
 }
 
 void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& shadowMatrix,
@@ -246,9 +335,19 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
     Color amb = RenderSettings::ambientLight;
     int fogMode = !RenderSettings::fog ? 0 : 1 + static_cast<int>(RenderSettings::fogMode);
     Color fc = RenderSettings::fogColor;
+    // The fog's kind is built into the lit variant; linear fog as one multiply-add a pixel:
+    // (end - d) / (end - start) = d * scale + offset.
+    const int fogFeatures =
+        kLitFog | (RenderSettings::fogMode == FogMode::Exponential          ? kLitFogExp
+                   : RenderSettings::fogMode == FogMode::ExponentialSquared ? kLitFogExp2
+                                                                            : 0);
+    const float fogRange =
+        std::max(1e-4f, RenderSettings::fogEndDistance - RenderSettings::fogStartDistance);
+    const float fogLinearScale = -1.0f / fogRange;
+    const float fogLinearOffset = RenderSettings::fogEndDistance / fogRange;
 
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowSampled);
     glActiveTexture(GL_TEXTURE0);
 
     for (Camera* cam : CamerasByDepth()) {
@@ -282,19 +381,19 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
 
         // The lit variant a batch needs, with this view's uniforms set the first time it is
         // used in the view.
-        unsigned viewSet = 0;
+        uint64_t viewSet = 0;
         auto useLit = [&](const DrawBatch& b) -> Program* {
             const Material& m = *b.material;
             int f = 0;
             if (m.lit) f |= kLitLighting;
             if (m.lit && haveShadow && b.key.receiveShadows) f |= kLitShadows;
-            if (fogMode != 0 && m.fog) f |= kLitFog;
+            if (fogMode != 0 && m.fog) f |= fogFeatures;
             if (m.mainTexture && m.mainTexture->glId()) f |= kLitTexture;
             Program* p = LitVariant(f);
             if (!p) return nullptr;
             glUseProgram(p->id);
-            if (viewSet & (1u << f)) return p;
-            viewSet |= 1u << f;
+            if (viewSet & (uint64_t{1} << f)) return p;
+            viewSet |= uint64_t{1} << f;
             Program& lit = *p;
             SetMat(lit["uViewProj"], vp);
             glUniform3f(lit["uLightDir"], toLight.x, toLight.y, toLight.z);
@@ -310,10 +409,9 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
                 glUniform2f(lit["uShadowTexel"], 1.0f / shadowSize, 1.0f / shadowSize);
             }
             if (f & kLitFog) {
-                glUniform1i(lit["uFogMode"], fogMode);
                 glUniform3f(lit["uFogColor"], fc.r, fc.g, fc.b);
-                glUniform3f(lit["uFogParams"], RenderSettings::fogDensity,
-                            RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+                glUniform3f(lit["uFogParams"], RenderSettings::fogDensity, fogLinearScale,
+                            fogLinearOffset);
             }
             return p;
         };

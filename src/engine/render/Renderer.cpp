@@ -49,6 +49,27 @@ GLuint FboWithTexture(GLuint tex) {
     return f;
 }
 
+// A depth texture that is sampled with comparison (a shadow map), and its framebuffer.
+bool MakeDepthMap(int size, GLuint& tex, GLuint& fbo) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 // A framebuffer with one RGBA8 colour renderbuffer (offscreen output, captures).
 bool MakeColorTarget(int w, int h, GLuint& fbo, GLuint& rb) {
     glGenRenderbuffers(1, &rb);
@@ -257,27 +278,13 @@ bool Renderer::Impl::Init(std::string* error) {
     glVertexAttribDivisor(kBillRot, 1);
     glBindVertexArray(0);
 
-    // The shadow map always exists, so its sampler never points at nothing.
-    glGenTextures(1, &shadowTex);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // The shadow maps always exist, so their sampler never points at nothing.
+    if (!MakeDepthMap(shadowSize, shadowTex, shadowFbo) ||
+        !MakeDepthMap(shadowSize, stillTex, stillFbo)) {
         if (error) *error = "shadow map framebuffer incomplete";
         return false;
     }
+    shadowSampled = shadowTex;
     const uint8_t black[4] = {0, 0, 0, 255};
     blackTex = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, black);
@@ -299,7 +306,7 @@ void Renderer::Impl::Shutdown() {
     shutDown = true;
     Texture2D::ReleaseAllGL();
     frameTargets.Release();
-    shadowContent = {};
+    shadowCache = {};
     Program* ps[] = {&shadow, &billboard, &bright, &blur};
     for (Program* p : ps)
         if (p->id) glDeleteProgram(p->id);
@@ -315,6 +322,8 @@ void Renderer::Impl::Shutdown() {
         if (b) glDeleteBuffers(1, &b);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (stillFbo) glDeleteFramebuffers(1, &stillFbo);
+    if (stillTex) glDeleteTextures(1, &stillTex);
     if (blackTex) glDeleteTextures(1, &blackTex);
     if (outFbo) glDeleteFramebuffers(1, &outFbo);
     if (outColor) glDeleteRenderbuffers(1, &outColor);
@@ -327,11 +336,11 @@ Program* Renderer::Impl::LitVariant(int features, std::string* error) {
     if (!(features & kLitLighting)) features &= ~kLitShadows;
     Program& p = litVariants[features];
     if (p.id) return &p;
-    if (litFailed & (1u << features)) return nullptr;
+    if (litFailed & (uint64_t{1} << features)) return nullptr;
     std::string why;
     p.id = BuildProgram(kLitVS, kLitFS, &why, LitDefines(features).c_str());
     if (!p.id) {
-        litFailed |= 1u << features;
+        litFailed |= uint64_t{1} << features;
         Log::Write("Renderer: cannot build the lit shader variant " + std::to_string(features) +
                    ": " + why);
         if (error) *error = why;

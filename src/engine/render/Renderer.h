@@ -20,8 +20,8 @@ struct RenderStats {
     long long triangles = 0;  // triangles submitted by those draws
     int batches = 0;          // instanced batches of the scene passes (camera views)
     int shadowDrawCalls = 0;
-    bool shadowMapReused = false;  // no caster moved: last frame's shadow map was kept
-    int visibleRenderers = 0;      // renderers that passed layer and frustum culling
+    int shadowCastersDrawn = 0;  // caster instances drawn into the shadow map (those that moved)
+    int visibleRenderers = 0;    // renderers that passed layer and frustum culling
 };
 
 class Renderer {

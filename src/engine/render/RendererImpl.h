@@ -86,25 +86,40 @@ struct Renderer::Impl {
     unsigned compositeFailed = 0;
     render_detail::Antialiasing antialiasing = render_detail::Antialiasing::Msaa;
     render_detail::Program litVariants[render_detail::kLitVariantCount];
-    unsigned litFailed = 0;  // variants that did not build (not tried again)
+    uint64_t litFailed = 0;  // variants that did not build (not tried again)
     GLuint emptyVao = 0, billboardVao = 0, cornerVbo = 0, instanceVbo = 0, billboardInstanceVbo = 0;
 
     DrawList sceneList, shadowList;  // rebuilt every frame in their own storage
 
-    // What the shadow map holds: the light's matrix and every caster drawn into it (mesh,
-    // its version, world matrix). A frame whose casters match draws no shadow pass.
-    struct ShadowContent {
+    // The shadow map in two layers. Casters that stood still when it was last made are drawn
+    // once into stillTex; a frame copies that into shadowTex and adds only the casters that
+    // move (when none moves the scene reads stillTex as it is). It is made afresh when the
+    // light's matrix changes, a still caster moves or goes, or a moving one comes to rest.
+    struct StillCaster {
+        uint64_t hash;
+        const Mesh* mesh;
+        uint64_t version;
+        float model[16];
+    };
+    struct ShadowCache {
         bool valid = false;
         Matrix4x4 lightViewProj;
-        std::vector<std::shared_ptr<const Mesh>> meshes;  // kept: no address is reused
-        std::vector<uint64_t> versions;
-        std::vector<uint32_t> counts;
-        std::vector<float> models;
-        bool Matches(const Matrix4x4& vp, const DrawList& list) const;
-        void Keep(const Matrix4x4& vp, const DrawList& list);
-    } shadowContent;
-    RenderStats stats;  // of the last RenderFrame
-    RenderStats work;   // being counted
+        std::vector<StillCaster> still;                 // sorted by hash
+        std::vector<uint32_t> seen;                     // the frame each still caster was seen
+        std::vector<std::shared_ptr<const Mesh>> keep;  // their meshes: no address is reused
+        std::vector<uint64_t> lastFrame, thisFrame;     // every caster's hash, sorted
+        std::vector<uint64_t> order;                    // this frame's hashes in list order
+        std::vector<DrawBatch> moving, stillBatches;    // storage kept between frames
+        uint32_t frame = 0;
+        int Find(uint64_t hash, const Mesh* mesh, uint64_t version, const float* model) const;
+    } shadowCache;
+    GLuint stillFbo = 0, stillTex = 0;
+    bool shadowFit = false;  // the sphere the shadow map covers
+    Vector3 shadowCenter;
+    float shadowRadius = 0;
+    GLuint shadowSampled = 0;  // the map the scene reads this frame
+    RenderStats stats;         // of the last RenderFrame
+    RenderStats work;          // being counted
     long long framesDrawn = 0;
 
     bool Init(std::string* error);
@@ -122,6 +137,7 @@ struct Renderer::Impl {
     // RenderPasses.cpp
     render_detail::GpuMesh* Upload(const Mesh& m);
     void ResetState();
+    void DrawShadowCasters(std::vector<DrawBatch>& batches, size_t count);
     bool ShadowPass(Matrix4x4& shadowMatrix, float& softness, float& strength, float& bias);
     void ScenePass(int w, int h, bool haveShadow, const Matrix4x4& shadowMatrix, float softness,
                    float strength, float bias);

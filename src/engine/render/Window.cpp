@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 #include "engine/input/GameControllers.h"
@@ -57,6 +59,20 @@ KeyCode MapKey(SDL_Keycode k) {
     }
 }
 
+// True when a window at (x, y) of size w x h shows at least a grip's worth on some display.
+bool OnSomeDisplay(int x, int y, int w, int h) {
+    constexpr int kGrip = 64;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        const int across = std::min(x + w, b.x + b.w) - std::max(x, b.x);
+        const int down = std::min(y + h, b.y + b.h) - std::max(y, b.y);
+        if (across >= kGrip && down >= kGrip) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
@@ -78,8 +94,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     std::unique_ptr<Window> w(new Window());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  o.width, o.height, flags);
+    // A stored place on a display that has gone since (or changed) gives way to the centre.
+    const bool placed = o.placed && OnSomeDisplay(o.x, o.y, o.width, o.height);
+    const int x = placed ? o.x : SDL_WINDOWPOS_CENTERED;
+    const int y = placed ? o.y : SDL_WINDOWPOS_CENTERED;
+    w->window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
     if (!w->window_) {
         if (error) *error = std::string("SDL: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -96,6 +115,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     w->fullscreen_ = o.fullscreen;
+    // Opened fullscreen, the window's own size is the display's: the way back is the asked one.
+    w->windowed_ = {placed ? o.x : 0, placed ? o.y : 0, o.width, o.height, false};
+    if (!o.fullscreen) {
+        w->NoteWindowedPlace();
+    } else if (!placed) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w->window_)), &b) == 0)
+            w->windowed_.x = b.x + (b.w - o.width) / 2, w->windowed_.y = b.y + (b.h - o.height) / 2;
+    }
     w->UpdateSize();
     // Controllers are welcome but not needed: without the subsystem the game plays on.
     std::string padError;
@@ -122,6 +150,20 @@ void Window::UpdateSize() {
     Screen::Set(drawW_, drawH_, dpi);
 }
 
+void Window::NoteWindowedPlace() {
+    if (fullscreen_ ||
+        (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
+        return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+WindowPlace Window::place() const {
+    WindowPlace p = windowed_;
+    p.fullscreen = fullscreen_;
+    return p;
+}
+
 int Window::refreshRate() const {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
@@ -130,6 +172,7 @@ int Window::refreshRate() const {
 }
 
 void Window::SetFullscreen(bool on) {
+    if (on && !fullscreen_) NoteWindowedPlace();
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         fullscreen_ = on;
     UpdateSize();
@@ -164,6 +207,9 @@ Window::Events Window::Pump() {
                     e.window.event == SDL_WINDOWEVENT_RESIZED ||
                     e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                     UpdateSize();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_MOVED)
+                    NoteWindowedPlace();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ev.focus = 1;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ev.focus = 0;
                 break;

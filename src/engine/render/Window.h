@@ -17,6 +17,17 @@ struct WindowOptions {
     int width = 540, height = 960;  // window size in screen units (points)
     bool fullscreen = false;
     bool vsync = true;
+    // Where the window's top-left corner goes on the desktop; without it (or when that would
+    // put the window off every display) the window is centred.
+    bool placed = false;
+    int x = 0, y = 0;
+};
+
+// The window's place as it would be left: its windowed position and size (kept while it is
+// fullscreen, for the way back) and whether it is fullscreen.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
 };
 
 class Window {
@@ -45,10 +56,13 @@ class Window {
     // The display's refresh rate in Hz, 0 if unknown.
     int refreshRate() const;
     bool vsync() const { return vsync_; }
+    WindowPlace place() const;
 
   private:
     Window() = default;
     void UpdateSize();
+    // Keeps the windowed place up to date (not while fullscreen).
+    void NoteWindowedPlace();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -56,6 +70,7 @@ class Window {
     bool vsync_ = true;
     int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
     long long primaryFinger_ = -1;
+    WindowPlace windowed_;
 };
 
 }  // namespace zem

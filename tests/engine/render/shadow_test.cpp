@@ -92,12 +92,12 @@ TEST_F(ShadowRender, AShadowFollowsItsCasterWhenTheRestIsAtRest) {
     EXPECT_FALSE(Dark(first, -2, 2));
     EXPECT_FALSE(Dark(first, 0, 0));
     const std::vector<uint8_t> again = Frame();
-    EXPECT_TRUE(renderer->stats().shadowMapReused);
+    EXPECT_EQ(renderer->stats().shadowCastersDrawn, 0);
     EXPECT_EQ(first, again);  // the kept map gives the same picture
 
     a->transform().SetPosition({-2, 3, 2});
     const std::vector<uint8_t> moved = Frame();
-    EXPECT_FALSE(renderer->stats().shadowMapReused);
+    EXPECT_GT(renderer->stats().shadowCastersDrawn, 0);
     EXPECT_FALSE(Dark(moved, -2, -2));
     EXPECT_TRUE(Dark(moved, -2, 2));
     EXPECT_TRUE(Dark(moved, 2, 2));
@@ -119,7 +119,11 @@ TEST_F(ShadowRender, ShadowsOfStillCastersStayWhileAnotherMovesEveryFrame) {
         const std::vector<uint8_t> px = Frame();
         EXPECT_TRUE(Dark(px, -2, -2)) << "frame " << f;
         EXPECT_TRUE(Dark(px, 2, z)) << "frame " << f;
-        if (f > 1) EXPECT_FALSE(Dark(px, 2, z - 2.4f)) << "frame " << f;
+        if (f > 1) {
+            EXPECT_FALSE(Dark(px, 2, z - 2.4f)) << "frame " << f;
+            // Only the moving caster is drawn: the ground and the still one are kept.
+            EXPECT_EQ(renderer->stats().shadowCastersDrawn, 1) << "frame " << f;
+        }
     }
     // Then the still one moves too.
     still->transform().SetPosition({-2, 3, 2});
