@@ -335,6 +335,16 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
     Color amb = RenderSettings::ambientLight;
     int fogMode = !RenderSettings::fog ? 0 : 1 + static_cast<int>(RenderSettings::fogMode);
     Color fc = RenderSettings::fogColor;
+    // The fog's kind is built into the lit variant; linear fog as one multiply-add a pixel:
+    // (end - d) / (end - start) = d * scale + offset.
+    const int fogFeatures =
+        kLitFog | (RenderSettings::fogMode == FogMode::Exponential          ? kLitFogExp
+                   : RenderSettings::fogMode == FogMode::ExponentialSquared ? kLitFogExp2
+                                                                            : 0);
+    const float fogRange =
+        std::max(1e-4f, RenderSettings::fogEndDistance - RenderSettings::fogStartDistance);
+    const float fogLinearScale = -1.0f / fogRange;
+    const float fogLinearOffset = RenderSettings::fogEndDistance / fogRange;
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowSampled);
@@ -371,19 +381,19 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
 
         // The lit variant a batch needs, with this view's uniforms set the first time it is
         // used in the view.
-        unsigned viewSet = 0;
+        uint64_t viewSet = 0;
         auto useLit = [&](const DrawBatch& b) -> Program* {
             const Material& m = *b.material;
             int f = 0;
             if (m.lit) f |= kLitLighting;
             if (m.lit && haveShadow && b.key.receiveShadows) f |= kLitShadows;
-            if (fogMode != 0 && m.fog) f |= kLitFog;
+            if (fogMode != 0 && m.fog) f |= fogFeatures;
             if (m.mainTexture && m.mainTexture->glId()) f |= kLitTexture;
             Program* p = LitVariant(f);
             if (!p) return nullptr;
             glUseProgram(p->id);
-            if (viewSet & (1u << f)) return p;
-            viewSet |= 1u << f;
+            if (viewSet & (uint64_t{1} << f)) return p;
+            viewSet |= uint64_t{1} << f;
             Program& lit = *p;
             SetMat(lit["uViewProj"], vp);
             glUniform3f(lit["uLightDir"], toLight.x, toLight.y, toLight.z);
@@ -399,10 +409,9 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
                 glUniform2f(lit["uShadowTexel"], 1.0f / shadowSize, 1.0f / shadowSize);
             }
             if (f & kLitFog) {
-                glUniform1i(lit["uFogMode"], fogMode);
                 glUniform3f(lit["uFogColor"], fc.r, fc.g, fc.b);
-                glUniform3f(lit["uFogParams"], RenderSettings::fogDensity,
-                            RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+                glUniform3f(lit["uFogParams"], RenderSettings::fogDensity, fogLinearScale,
+                            fogLinearOffset);
             }
             return p;
         };

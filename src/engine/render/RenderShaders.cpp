@@ -96,19 +96,19 @@ float ShadowFactor() {
 }
 #endif
 #ifdef FOG
-uniform int uFogMode;  // 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;  // density, start, end
+uniform vec3 uFogParams;  // exponential: density in x; linear: f = d * y + z
 
 vec3 ApplyFog(vec3 rgb) {
     float d = length(vWorld - uCameraPos);
-    float f;
-    if (uFogMode == 1)
-        f = clamp((uFogParams.z - d) / max(1e-4, uFogParams.z - uFogParams.y), 0.0, 1.0);
-    else if (uFogMode == 2)
-        f = exp(-uFogParams.x * d);
-    else
-        f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+#if defined(FOG_EXP2)
+    float e = uFogParams.x * d;
+    float f = exp(-e * e);
+#elif defined(FOG_EXP)
+    float f = exp(-uFogParams.x * d);
+#else
+    float f = clamp(d * uFogParams.y + uFogParams.z, 0.0, 1.0);
+#endif
     return mix(uFogColor, rgb, f);
 }
 #endif
@@ -410,6 +410,10 @@ std::string LitDefines(int features) {
     // Shadows only make sense on lit surfaces.
     if ((features & kLitShadows) && (features & kLitLighting)) d += "#define SHADOWS\n";
     if (features & kLitFog) d += "#define FOG\n";
+    if ((features & kLitFog) && (features & kLitFogExp2))
+        d += "#define FOG_EXP2\n";
+    else if ((features & kLitFog) && (features & kLitFogExp))
+        d += "#define FOG_EXP\n";
     if (features & kLitTexture) d += "#define TEXTURE\n";
     return d;
 }

@@ -37,8 +37,16 @@ GLuint BuildProgram(const char* vs, const char* fs, std::string* error,
                     const char* defines = nullptr);
 
 // Variants of the lit program (kLitVS/kLitFS), by what the draw uses.
-enum LitFeature : int { kLitLighting = 1, kLitShadows = 2, kLitFog = 4, kLitTexture = 8 };
-constexpr int kLitVariantCount = 16;
+// The fog's kind is built in too (kLitFog alone is linear fog).
+enum LitFeature : int {
+    kLitLighting = 1,
+    kLitShadows = 2,
+    kLitFog = 4,
+    kLitTexture = 8,
+    kLitFogExp = 16,
+    kLitFogExp2 = 32
+};
+constexpr int kLitVariantCount = 64;
 std::string LitDefines(int features);
 
 }  // namespace zem::render_detail

@@ -336,11 +336,11 @@ Program* Renderer::Impl::LitVariant(int features, std::string* error) {
     if (!(features & kLitLighting)) features &= ~kLitShadows;
     Program& p = litVariants[features];
     if (p.id) return &p;
-    if (litFailed & (1u << features)) return nullptr;
+    if (litFailed & (uint64_t{1} << features)) return nullptr;
     std::string why;
     p.id = BuildProgram(kLitVS, kLitFS, &why, LitDefines(features).c_str());
     if (!p.id) {
-        litFailed |= 1u << features;
+        litFailed |= uint64_t{1} << features;
         Log::Write("Renderer: cannot build the lit shader variant " + std::to_string(features) +
                    ": " + why);
         if (error) *error = why;

@@ -86,7 +86,7 @@ struct Renderer::Impl {
     unsigned compositeFailed = 0;
     render_detail::Antialiasing antialiasing = render_detail::Antialiasing::Msaa;
     render_detail::Program litVariants[render_detail::kLitVariantCount];
-    unsigned litFailed = 0;  // variants that did not build (not tried again)
+    uint64_t litFailed = 0;  // variants that did not build (not tried again)
     GLuint emptyVao = 0, billboardVao = 0, cornerVbo = 0, instanceVbo = 0, billboardInstanceVbo = 0;
 
     DrawList sceneList, shadowList;  // rebuilt every frame in their own storage
