@@ -52,7 +52,7 @@ std::string SettingsMenu::VolumeText() {
 }
 
 Graphic* SettingsMenu::BackIcon() const {
-    return tween::BackIconOf(BackButton);
+    return tween::IconOf(BackButton);
 }
 
 void SettingsMenu::Refresh() {

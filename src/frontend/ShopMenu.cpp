@@ -37,7 +37,7 @@ void ShopMenu::SetClickable(int index, bool on) {
 }
 
 Graphic* ShopMenu::BackIcon() const {
-    return tween::BackIconOf(BackButton);
+    return tween::IconOf(BackButton);
 }
 
 Graphic* ShopMenu::ArrowImage(const Handle<Button>& b) const {
@@ -54,8 +54,10 @@ void ShopMenu::Start() {
     }
     StartCoroutine(AnimateFadeHolder(Item(shopItemIndex), 0, 1, 0.5f, 1.0f));
     StartCoroutine(AnimateFadeHolder(Item(shopItemIndex + 1), 0, 1, 0.5f, 1.0f));
-    StartCoroutine(tween::FadeAlpha(ArrowImage(ShopLeftBtn), 0, 1, 0.25f, 1.0f));
-    StartCoroutine(tween::FadeAlpha(ArrowImage(ShopRightBtn), 0, 1, 0.25f, 1.0f));
+    // The arrows' faces and their glyphs, so that no glyph shows before its button.
+    for (const Handle<Button>& arrow : {ShopLeftBtn, ShopRightBtn})
+        for (Graphic* g : {ArrowImage(arrow), tween::IconOf(arrow)})
+            StartCoroutine(tween::FadeAlpha(g, 0, 1, 0.25f, 1.0f));
 }
 
 void ShopMenu::Update() {
@@ -125,8 +127,9 @@ void ShopMenu::BackToStart() {
     if (MusicManagerControl* m = MusicManagerControl::instance) m->PlayButton();
     for (int k = 0; k < 2; ++k)
         StartCoroutine(AnimateFadeHolder(Item(shopItemIndex + k), 1, 0, 0.5f, 0));
-    StartCoroutine(tween::FadeAlpha(ArrowImage(ShopLeftBtn), 1, 0, 0.25f));
-    StartCoroutine(tween::FadeAlpha(ArrowImage(ShopRightBtn), 1, 0, 0.25f));
+    for (const Handle<Button>& arrow : {ShopLeftBtn, ShopRightBtn})
+        for (Graphic* g : {ArrowImage(arrow), tween::IconOf(arrow)})
+            StartCoroutine(tween::FadeAlpha(g, 1, 0, 0.25f));
     StartCoroutine(LoadLevelDelayed(-1, "StartScene", 0.5f));
     StartCoroutine(tween::FadeAlpha(BackIcon(), 1, 0, 0.5f));
     StartCoroutine(tween::FadeAlpha(TitleImage, 1, 0, 0.5f));
