@@ -7,7 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZEM_BUILD_DIR:-$root/build}"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+# Test programs are compiled without optimisation (the game's code keeps its own flags): they
+# compile in half the time, and the time of a run goes into the code they test.
+"$root/scripts/build.sh" -DZEM_TEST_COMPILE_OPTIONS="${ZEM_TEST_COMPILE_OPTIONS--O0}"
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"${ZEM_JOBS:-$(nproc)}" --timeout 600
 if [ "${ZEM_SANITIZE:-1}" != 0 ]; then

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "flow/MenuControl.h"
 #include "flow/MenuPieces.h"
+#include "platform/MenuFocus.h"
 #include "progress/ClassicLevelSelect.h"
 #include "scenes/BuildList.h"
 #include "scenes/HubScene.h"
@@ -117,7 +118,8 @@ void BuildClassicListScene() {
     Button* back = IconButton(&top->transform(), "BackBtn", "‹", {0, 0.5f}, {120, 0}, 150);
     back->onClick.Add(menu, [menu] { menu->BackToStart(); });
     menu->LevelSelectButton = &RectTransform::Of(back->gameObject());
-    Text* title = Label(&top->transform(), "Title", kLevels, {0.5f, 0.5f}, {0, 0}, {500, 120}, 72);
+    // Clear of the star total on its right, whatever the text size.
+    Text* title = Label(&top->transform(), "Title", kLevels, {0.5f, 0.5f}, {0, 0}, {360, 120}, 72);
     title->fontStyle = FontStyle::Bold;
     GameObject* starIcon = Element(&top->transform(), "StarImage", {1, 0.5f}, {-300, 0}, {56, 56});
     auto* starImg = starIcon->AddComponent<Image>();
@@ -163,6 +165,10 @@ void BuildClassicListScene() {
     input->cam = cam;
     input->stageCount = kPages;
     menu->inputController = input;
+
+    // Keys and controllers: a ring over the focused button, up and down walk the page's
+    // buttons (left and right turn the page).
+    MenuFocus::Build(root, menu::kAccent)->upDownOnly = true;
 
     MakeSurvivors();
 }

@@ -172,11 +172,40 @@ void MakeGun(Transform* board, int x, int z, GameObject* beam) {
     gun->LaserOutput = muzzle;
 }
 
+// Once the last stage is over the mothership leaves: it lifts and flies off down the lanes,
+// the sign that the gallery has ended.
+class MothershipRetreat : public Component {
+    ZEM_COMPONENT(MothershipRetreat)
+  public:
+    static constexpr float kDelay = 1.5f, kSeconds = 4.0f;
+    bool leaving = false;
+
+    void Update() override {
+        EnemySpawner* spawner = EnemySpawner::Get();
+        if (leaving || !spawner || spawner->stage <= EnemySpawner::kLastStage) return;
+        leaving = true;
+        StartCoroutine(Leave());
+    }
+
+  private:
+    Coroutine Leave() {
+        co_await Wait::Seconds(kDelay);
+        const Vector3 from = transform().position();
+        const Vector3 to = from + Vector3{0, 14, 40};
+        for (float t = 0; t < 1.0f; t += Time::deltaTime / kSeconds) {
+            transform().SetPosition(Vector3::Lerp(from, to, Ease::Smoothstep(t)));
+            co_await Wait::Frame();
+        }
+        gameObject()->SetActive(false);
+    }
+};
+
 // The mothership far down the lanes. Its front hull sinks away when stage 2 starts, and a new
 // one rises in its place.
 void MakeMothership(EnemySpawner* spawner) {
     GameObject* ship = GameObject::Create("Mothership");
     ship->transform().SetPosition({2, 0, 33});
+    ship->AddComponent<MothershipRetreat>();
     static auto deck = Mesh::CreateRoundedBox({9, 1.2f, 3}, 0.5f, 3);
     static auto dome = Mesh::CreateSphere(1.2f, 10, 18);
     static auto front = Mesh::CreateRoundedBox({7, 1.4f, 1.4f}, 0.5f, 3);
@@ -224,7 +253,7 @@ Text* MakeInterface() {
 // the camera, under its rig. Their places follow a fixed sequence of their own so that the
 // game's random draws (the lanes) stay as they are.
 void MakeStarfield(Transform* rig) {
-    constexpr int kStars = 140;
+    constexpr int kStars = 330;  // enough for a wide window too
     uint32_t state = 0x9e3779b9u;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -235,7 +264,7 @@ void MakeStarfield(Transform* rig) {
     std::vector<uint32_t> tris;
     for (int i = 0; i < kStars; ++i) {
         const float d = 70.0f + next() * 40.0f;
-        const Vector3 at{(next() * 2 - 1) * 0.62f * d, (next() * 2 - 1) * 0.66f * d, d};
+        const Vector3 at{(next() * 2 - 1) * 1.45f * d, (next() * 2 - 1) * 0.66f * d, d};
         const float r = (0.10f + next() * next() * 0.22f) * d / 70.0f;
         const float glow = 0.45f + next() * 0.55f;
         const Color tint{glow * (0.85f + next() * 0.15f), glow * 0.92f, glow, 1};

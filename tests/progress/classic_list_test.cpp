@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "platform/MenuFocus.h"
 #include "progress/ClassicLevelSelect.h"
 
 using namespace zem;
@@ -151,4 +152,46 @@ TEST_F(ClassicList, ChoosingALevelLeavesOnceAndLoadsIt) {
     EXPECT_TRUE(menu->leaving());
     Run(1.2f);
     EXPECT_EQ(Engine::Get().activeScene().buildIndex, 3);
+}
+
+// With keys or a controller alone: down walks the page's buttons in reading order from the back
+// button at the top, the ring shows which has the focus, Confirm starts the focused level; left
+// and right still turn the page, and the focus leaves the page turned away.
+TEST_F(ClassicList, KeysAndControllersWalkThePageAndStartALevel) {
+    Game::Get()->SetIntegerForKey(Game::PROGRESS_OVERALL, 3);
+    Open();
+    auto* focus = GameObject::FindObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->focused(), nullptr);
+    EXPECT_FALSE(GameObject::Find("FocusRing"));
+    auto level = [&] {
+        Button* b = focus->focused();
+        LevelButton* lb = b ? b->GetComponent<LevelButton>() : nullptr;
+        return lb ? lb->LevelNumber : 0;
+    };
+    Key(KeyCode::Down);
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject()->name, "BackBtn");
+    EXPECT_TRUE(GameObject::Find("FocusRing")) << "the ring shows where the focus is";
+    for (int expected : {1, 2, 3}) {
+        Key(KeyCode::Down);
+        EXPECT_EQ(level(), expected);
+    }
+    Key(KeyCode::Up);
+    EXPECT_EQ(level(), 2);
+
+    // The page turns away: the focus goes with it; back on the first page it starts again.
+    Key(KeyCode::Right);
+    Run(1.5f);
+    EXPECT_EQ(level(), 0);
+    Key(KeyCode::Left);
+    Run(1.5f);
+    Key(KeyCode::Down);
+    Key(KeyCode::Down);
+    EXPECT_EQ(level(), 1);
+
+    // Confirm presses the focused level's button: level 1 starts.
+    Key(KeyCode::Return);
+    Run(1.5f);
+    EXPECT_EQ(Engine::Get().activeScene().buildIndex, 1);
 }

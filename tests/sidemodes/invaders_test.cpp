@@ -200,14 +200,20 @@ TEST_F(InvadersTest, StagesChangeAtTheirKillCountsAndAfterTheFifthNoEnemyComes) 
         }
     }
     EXPECT_TRUE(spawner->cutscene);
+    GameObject* ship = GameObject::Find("Mothership");
+    ASSERT_NE(ship, nullptr);
+    const Vector3 shipAt = ship->transform().position();
     Run(1.0f);
     EXPECT_EQ(ActiveEnemies(), 0);
+    EXPECT_EQ(ship->transform().position(), shipAt);
     spawner->enemyInterval = 2.2f;
     for (float t = 0; t < 20.0f; t += 1 / 60.f) {
         Engine::Get().Step(1 / 60.f);
         ASSERT_EQ(ActiveEnemies(), 0) << "an enemy after the last stage, at " << t << " s";
     }
     EXPECT_EQ(Counter(), "- 043 -");
+    // The mothership has flown off: the gallery is over.
+    EXPECT_FALSE(ship->activeSelf());
 }
 
 TEST_F(InvadersTest, EachSpawnAddsAFiftiethOfTheKillsToThatEnemysSpeed) {
