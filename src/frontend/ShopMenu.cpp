@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "frontend/PlayerHat.h"
 #include "frontend/Tweens.h"
+#include "platform/GameActions.h"
 
 namespace zem {
 
@@ -36,7 +37,7 @@ void ShopMenu::SetClickable(int index, bool on) {
 }
 
 Graphic* ShopMenu::BackIcon() const {
-    return tween::BackIconOf(BackButton);
+    return tween::IconOf(BackButton);
 }
 
 Graphic* ShopMenu::ArrowImage(const Handle<Button>& b) const {
@@ -53,18 +54,20 @@ void ShopMenu::Start() {
     }
     StartCoroutine(AnimateFadeHolder(Item(shopItemIndex), 0, 1, 0.5f, 1.0f));
     StartCoroutine(AnimateFadeHolder(Item(shopItemIndex + 1), 0, 1, 0.5f, 1.0f));
-    StartCoroutine(tween::FadeAlpha(ArrowImage(ShopLeftBtn), 0, 1, 0.25f, 1.0f));
-    StartCoroutine(tween::FadeAlpha(ArrowImage(ShopRightBtn), 0, 1, 0.25f, 1.0f));
+    // The arrows' faces and their glyphs, so that no glyph shows before its button.
+    for (const Handle<Button>& arrow : {ShopLeftBtn, ShopRightBtn})
+        for (Graphic* g : {ArrowImage(arrow), tween::IconOf(arrow)})
+            StartCoroutine(tween::FadeAlpha(g, 0, 1, 0.25f, 1.0f));
 }
 
 void ShopMenu::Update() {
     if (leaving_) return;
     // The desktop's keys: back, and the pages (the arrows move the character).
-    if (Input::GetKeyDown(KeyCode::Escape))
+    if (GameActions::Down(GameAction::Back))
         BackToStart();
-    else if (Input::GetKeyDown(KeyCode::PageDown))
+    else if (GameActions::Down(GameAction::PageNext))
         ShopRight();
-    else if (Input::GetKeyDown(KeyCode::PageUp))
+    else if (GameActions::Down(GameAction::PagePrevious))
         ShopLeft();
 }
 
@@ -124,8 +127,9 @@ void ShopMenu::BackToStart() {
     if (MusicManagerControl* m = MusicManagerControl::instance) m->PlayButton();
     for (int k = 0; k < 2; ++k)
         StartCoroutine(AnimateFadeHolder(Item(shopItemIndex + k), 1, 0, 0.5f, 0));
-    StartCoroutine(tween::FadeAlpha(ArrowImage(ShopLeftBtn), 1, 0, 0.25f));
-    StartCoroutine(tween::FadeAlpha(ArrowImage(ShopRightBtn), 1, 0, 0.25f));
+    for (const Handle<Button>& arrow : {ShopLeftBtn, ShopRightBtn})
+        for (Graphic* g : {ArrowImage(arrow), tween::IconOf(arrow)})
+            StartCoroutine(tween::FadeAlpha(g, 1, 0, 0.25f));
     StartCoroutine(LoadLevelDelayed(-1, "StartScene", 0.5f));
     StartCoroutine(tween::FadeAlpha(BackIcon(), 1, 0, 0.5f));
     StartCoroutine(tween::FadeAlpha(TitleImage, 1, 0, 0.5f));

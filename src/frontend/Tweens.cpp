@@ -34,9 +34,9 @@ Coroutine LoadLevelDelayed(int level, std::string name, float delay) {
         Engine::Get().LoadScene(level);
 }
 
-Graphic* BackIconOf(const Button* back) {
-    if (!back || back->transform().childCount() == 0) return nullptr;
-    return back->transform().GetChild(0)->gameObject()->GetComponent<Graphic>();
+Graphic* IconOf(const Button* button) {
+    if (!button || button->transform().childCount() == 0) return nullptr;
+    return button->transform().GetChild(0)->gameObject()->GetComponent<Graphic>();
 }
 
 void FadeInTitleWithBackIcon(Component& owner, Graphic* icon, Graphic* title) {

@@ -49,8 +49,9 @@ Coroutine LoadLevelDelayed(int level, std::string name, float delay);
 // The camera control of the camera tagged "MainCamera", nullptr if there is none.
 CameraControl* MainCameraControl();
 
-// A back button's icon: the graphic of its first child, nullptr if it has none.
-Graphic* BackIconOf(const Button* back);
+// A round button's icon (the back button's, an arrow's): the graphic of its first child,
+// nullptr if it has none.
+Graphic* IconOf(const Button* button);
 // A screen's entrance: the title takes the back icon's colour, and both fade in from
 // transparent over 0.5 s (started on `owner`).
 void FadeInTitleWithBackIcon(Component& owner, Graphic* icon, Graphic* title);
