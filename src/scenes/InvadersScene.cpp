@@ -253,7 +253,7 @@ Text* MakeInterface() {
 // the camera, under its rig. Their places follow a fixed sequence of their own so that the
 // game's random draws (the lanes) stay as they are.
 void MakeStarfield(Transform* rig) {
-    constexpr int kStars = 140;
+    constexpr int kStars = 330;  // enough for a wide window too
     uint32_t state = 0x9e3779b9u;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -264,7 +264,7 @@ void MakeStarfield(Transform* rig) {
     std::vector<uint32_t> tris;
     for (int i = 0; i < kStars; ++i) {
         const float d = 70.0f + next() * 40.0f;
-        const Vector3 at{(next() * 2 - 1) * 0.62f * d, (next() * 2 - 1) * 0.66f * d, d};
+        const Vector3 at{(next() * 2 - 1) * 1.45f * d, (next() * 2 - 1) * 0.66f * d, d};
         const float r = (0.10f + next() * next() * 0.22f) * d / 70.0f;
         const float glow = 0.45f + next() * 0.55f;
         const Color tint{glow * (0.85f + next() * 0.15f), glow * 0.92f, glow, 1};
