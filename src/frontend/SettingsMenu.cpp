@@ -13,6 +13,7 @@
 #include "localization/LocalizationStrings.h"
 #include "modes/HardcoreModeStartScene.h"
 #include "modes/PermaDeathManager.h"
+#include "platform/GameActions.h"
 #include "platform/Links.h"
 #include "progress/Game.h"
 
@@ -80,7 +81,7 @@ void SettingsMenu::Start() {
 
 void SettingsMenu::Update() {
     // The back key closes the reset panel first, then leaves.
-    if (!Input::GetKeyDown(KeyCode::Escape) || leaving_) return;
+    if (!GameActions::Down(GameAction::Back) || leaving_) return;
     if (ResetPanel && ResetPanel->activeSelf())
         HideReset();
     else

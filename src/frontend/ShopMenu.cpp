@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "frontend/PlayerHat.h"
 #include "frontend/Tweens.h"
+#include "platform/GameActions.h"
 
 namespace zem {
 
@@ -62,11 +63,11 @@ void ShopMenu::Start() {
 void ShopMenu::Update() {
     if (leaving_) return;
     // The desktop's keys: back, and the pages (the arrows move the character).
-    if (Input::GetKeyDown(KeyCode::Escape))
+    if (GameActions::Down(GameAction::Back))
         BackToStart();
-    else if (Input::GetKeyDown(KeyCode::PageDown))
+    else if (GameActions::Down(GameAction::PageNext))
         ShopRight();
-    else if (Input::GetKeyDown(KeyCode::PageUp))
+    else if (GameActions::Down(GameAction::PagePrevious))
         ShopLeft();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/GameActions.h"
@@ -17,6 +18,9 @@ namespace {
 // Interactable, shown and on the screen, with taps reaching it through its groups.
 bool Reachable(const Button* b) {
     if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+    // A button nobody can see (a hidden tap target) is not offered.
+    const Graphic* face = b->targetGraphic ? b->targetGraphic.get() : b->GetComponent<Graphic>();
+    if (face && face->color.a <= 0.01f) return false;
     const CanvasGroup::State g = CanvasGroup::Resolve(b->gameObject());
     if (g.alpha < 0.99f || !g.blocksRaycasts) return false;
     const auto c = RectTransform::Of(b->gameObject()).GetWorldCorners();
@@ -123,6 +127,8 @@ void MenuFocus::PlaceRing() {
     Button* b = current_.get();
     if (go->activeSelf() != (b != nullptr)) go->SetActive(b != nullptr);
     if (!b) return;
+    // Over everything else of the canvas, whatever was built after it.
+    go->transform().SetAsLastSibling();
     RectTransform& r = RectTransform::Of(b->gameObject());
     const auto c = r.GetWorldCorners();
     const auto* canvas = go->GetComponentInParent<Canvas>();

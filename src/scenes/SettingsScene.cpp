@@ -14,6 +14,7 @@
 #include "frontend/ShareCubeControl.h"
 #include "localization/LocalizeText.h"
 #include "modes/Utility.h"
+#include "platform/MenuFocus.h"
 #include "scenes/BuildList.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/LevelPrefabs.h"
@@ -129,6 +130,8 @@ SettingsMenu* MakeSettingsFrame(const std::string& canvasName, const std::string
     title->fontStyle = FontStyle::Bold;
     menu->TitleImage = title;
     if (topBar) *topBar = &top->transform();
+    // Keys and controllers alone: a ring over the focused button.
+    MenuFocus::Build(&canvas->transform(), kAccent);
     return menu;
 }
 

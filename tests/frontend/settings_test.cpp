@@ -4,11 +4,14 @@
 #include "audio/MusicManagerControl.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Gamepad.h"
 #include "engine/ui/Image.h"
 #include "frontend/SettingsMenu.h"
 #include "frontend/SettingsPanels.h"
 #include "platform/CloudFolderStore.h"
+#include "platform/GameActions.h"
 #include "platform/Links.h"
+#include "platform/MenuFocus.h"
 #include "platform/ShareSheet.h"
 #include "progress/Zem2LevelSelectEntry.h"
 
@@ -173,6 +176,41 @@ TEST_F(Settings, UnlockAllOpensTheFirstSixtyLevelsOnTheMapAndInTheCloud) {
     for (auto* e : GameObject::FindObjectsOfType<Zem2LevelSelectEntry>())
         if (!e->_disabled) ++open;
     EXPECT_EQ(open, 60);
+}
+
+// With a controller alone: the stick or d-pad moves a ring from button to button, A presses the
+// one it is on, B leaves as the back key does.
+TEST_F(Settings, AControllerAloneMovesTheFocusPressesAndGoesBack) {
+    GameActions::Install();
+    Gamepad::FeedConnected(0, "Test pad");
+    auto press = [&](GamepadButton b) {
+        Gamepad::FeedButton(0, b, true);
+        Run(0.05f);
+        Gamepad::FeedButton(0, b, false);
+        Run(0.05f);
+    };
+    Open();
+    auto* focus = GameObject::FindObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    press(GamepadButton::DPadDown);
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject()->name, "BackBtn") << "the first button, top left";
+    EXPECT_TRUE(Shown("FocusRing"));
+    // Down the left column to the music switch, and A flips it.
+    for (int i = 0;
+         i < 8 && focus->focused() && focus->focused()->gameObject()->name != "MusicToggle"; ++i)
+        press(GamepadButton::DPadDown);
+    ASSERT_NE(focus->focused(), nullptr);
+    ASSERT_EQ(focus->focused()->gameObject()->name, "MusicToggle");
+    EXPECT_TRUE(LooksOn("MusicToggle"));
+    press(GamepadButton::A);
+    EXPECT_FALSE(LooksOn("MusicToggle"));
+    EXPECT_FALSE(Saved()->GetBoolForKey(Game::MUSIC, true));
+    // The hidden tap target on the title is no stop on the way.
+    for (Button* b : focus->Targets()) EXPECT_NE(b->gameObject()->name, "CheatTarget");
+    press(GamepadButton::B);
+    ASSERT_TRUE(RunUntil([] { return Scene() == "StartScene"; }, 2.0f));
+    Gamepad::Clear();
 }
 
 TEST_F(Settings, TheResetGoesBackToTheStartSceneWithTheFirstRunRecord) {
