@@ -184,7 +184,7 @@ void TouchControl::HandleKeys() {
                                                KeyCode::Left};
     if (heldDirection_ >= 0 && !GameActions::Held(static_cast<GameAction>(heldDirection_)))
         heldDirection_ = -1;
-    if (!touchEnabled || blocked || !container()) return;
+    if (!stepKeys || !touchEnabled || blocked || !container()) return;
     for (size_t i = 0; i < 4; ++i) {
         const GameAction a = kDirections[i];
         const bool pressed = GameActions::Down(a);

@@ -31,6 +31,7 @@ class TouchControl : public Component {
     Handle<ParticleSystem> Effect;    // the intro portal's particles
     Handle<LineRenderer> EffectLine;  // the intro portal's beam
     bool instantSpawn = true;
+    bool stepKeys = true;  // the step keys walk the character; a menu that takes them sets it off
     Handle<PlayerAnimationController> animationController;
     Handle<ParticleSystem> FootPrint;
     int _layerMaskCheckTargetField = 0;        // obstacles on the way

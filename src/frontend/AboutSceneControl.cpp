@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/MusicManagerControl.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -31,11 +32,12 @@ Coroutine AboutSceneControl::Roll() {
 
 void AboutSceneControl::Update() {
     if (backActive) return;
-    // A release of the pointer ends the credits; on the desktop a key does too.
+    // A release of the pointer ends the credits; on the desktop a key or a controller's button
+    // does too.
     bool released = Input::GetMouseButtonUp(0);
     for (int i = 0; i < Input::touchCount() && !released; ++i)
         released = Input::GetTouch(i).phase == TouchPhase::Ended;
-    if (released || Input::anyKeyDown()) {
+    if (released || Input::anyKeyDown() || Gamepad::anyButtonDown()) {
         backActive = true;
         BackToStartScene();
     }

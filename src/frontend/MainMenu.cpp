@@ -19,6 +19,7 @@
 #include "modes/HardcoreModeStartScene.h"
 #include "modes/PermaDeathManager.h"
 #include "platform/GameActions.h"
+#include "platform/MenuFocus.h"
 #include "progress/Game.h"
 
 namespace zem {
@@ -68,7 +69,7 @@ void MainMenu::Update() {
         // Back leaves for the world map, in the normal game.
         GameModeManager::Get()->SetCurrentMode(Mode::DEFAULT);
         LoadScene(backScene);
-    } else if (GameActions::Down(GameAction::Confirm)) {
+    } else if (GameActions::Down(GameAction::Confirm) && !(focus && focus->focused())) {
         StartGame();
     }
 }

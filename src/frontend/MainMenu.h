@@ -12,6 +12,7 @@ namespace zem {
 class Button;
 class CanvasGroup;
 class Graphic;
+class MenuFocus;
 class RectTransform;
 class Text;
 
@@ -26,6 +27,7 @@ class MainMenu : public Component {
     Handle<RectTransform> titleTransform;
     Handle<Button> LevelSelectButton, AboutButton, SettingsButton;
     Handle<GameObject> HardcoreUI;
+    Handle<MenuFocus> focus;  // keys and controllers; Confirm is START while nothing is focused
     // Where the back key leads: the world map, the home of the game.
     std::string backScene = "Zem2_LevelSelect";
 

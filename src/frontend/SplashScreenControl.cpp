@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/video/VideoPlayer.h"
+#include "platform/GameActions.h"
 #include "progress/Game.h"
 
 namespace zem {
@@ -35,8 +36,9 @@ void SplashScreenControl::Start() {
 }
 
 void SplashScreenControl::Update() {
-    // On the desktop Escape skips the video as the skip control over it does.
-    if (videoShown() && Input::GetKeyDown(KeyCode::Escape)) StopIntroVideo();
+    // On the desktop the back key (Escape, a controller's B) skips the video as the skip
+    // control over it does.
+    if (videoShown() && GameActions::Down(GameAction::Back)) StopIntroVideo();
 }
 
 void SplashScreenControl::OnDestroy() {

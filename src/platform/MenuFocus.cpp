@@ -103,7 +103,10 @@ void MenuFocus::Press() {
 void MenuFocus::LateUpdate() {
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     if (Input::GetKeyDown(KeyCode::Tab)) Next(shift ? -1 : 1);
-    if (upDownOnly) {
+    if (pagesOnly) {
+        if (GameActions::Repeat(GameAction::PagePrevious)) Next(-1);
+        if (GameActions::Repeat(GameAction::PageNext)) Next(1);
+    } else if (upDownOnly) {
         if (GameActions::Repeat(GameAction::StepUp)) Next(-1);
         if (GameActions::Repeat(GameAction::StepDown)) Next(1);
     } else {

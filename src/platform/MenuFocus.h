@@ -4,7 +4,9 @@
 // a tap would reach count, and only those of the topmost open panel while one is up (a child
 // of `root` with a fully shown group that catches the pointer). A screen whose left and right
 // keys do something else (a list turning its pages) sets `upDownOnly`: up and down then walk
-// the buttons in reading order.
+// the buttons in reading order. A screen where the step keys walk the character (the start
+// scene) sets `pagesOnly`: the page actions (PageUp / PageDown, LB / RB) and Tab walk the buttons
+// in reading order and the steps are left to the character.
 #pragma once
 
 #include <vector>
@@ -22,6 +24,7 @@ class MenuFocus : public Component {
     Handle<Transform> root;      // the menu's canvas
     Handle<RectTransform> ring;  // the outline, a child of the canvas
     bool upDownOnly = false;
+    bool pagesOnly = false;
 
     // What the keys can reach now, in reading order (top to bottom, left to right).
     std::vector<Button*> Targets() const;

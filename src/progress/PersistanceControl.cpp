@@ -84,6 +84,10 @@ bool PersistanceControl::Save(const Game& game) {
 
 std::unique_ptr<Game> PersistanceControl::Load() {
     const std::string path = SavePath();
+    // A write into the data folder interrupted by a kill leaves its temporary file behind; an
+    // hour on, no write of a running game can still be using it.
+    if (int n = Files::RemoveStaleTemporaries(Files::DirectoryOf(path), 3600))
+        Log::Write("Removed " + std::to_string(n) + " temporary file(s) of interrupted saves");
     if (!Files::Exists(path)) return Game::FirstRun();
     std::string error;
     Files::ReadFailure failure = Files::ReadFailure::None;

@@ -139,7 +139,9 @@ void Cap(Transform* h) {
 void VikingHelmet(Transform* h) {
     Part(h, "Dome", Ball(0.60f), kSilver, {0, kBase, 0}, {}, {1, 0.68f, 1});
     Part(h, "Band", Ring(0.295f, 0.04f), kGold, {0, kBase + 0.04f, 0});
-    Part(h, "Ridge", Soft({0.05f, 0.05f, 0.52f}, 0.02f), kGold, {0, kBase + 0.19f, 0});
+    // The ridge follows the dome from front to back (a ring stood on end and flattened like the
+    // dome; its lower half is inside the cube).
+    Part(h, "Ridge", Ring(0.305f, 0.035f), kGold, {0, kBase, 0}, {0, 0, 90}, {0.68f, 1, 1});
     for (float side : {-1.0f, 1.0f}) {
         Part(h, "Horn", Cone(0.10f, 0.32f), kHorn, {side * 0.31f, kBase + 0.24f, 0},
              {0, 0, -side * 38.0f});

@@ -21,6 +21,7 @@
 #include "flow/MenuPieces.h"
 #include "modes/GameModeManager.h"
 #include "modes/Utility.h"
+#include "platform/GameActions.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelPrefabs.h"
 #include "scenes/SideModeScenes.h"
@@ -232,7 +233,7 @@ class InvadersMenu : public Component {
         Engine::Get().LoadSceneAsync("StartScene");
     }
     void Update() override {
-        if (Input::GetKeyDown(KeyCode::Escape)) Leave();
+        if (GameActions::Down(GameAction::Back)) Leave();
     }
 };
 

@@ -15,6 +15,7 @@
 #include "level/Layers.h"
 #include "level/TileKinds.h"
 #include "localization/LocalizeText.h"
+#include "platform/MenuFocus.h"
 #include "scenes/BuildList.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/LevelPrefabs.h"
@@ -163,6 +164,9 @@ void BuildRateScene() {
     button("ContinueBtn", "CONTINUE", 195, {0.92f, 0.92f, 0.93f, 1})->onClick.Add(menu, [menu] {
         menu->BackToStart();
     });
+    // Keys and controllers: the steps walk the character, the page keys (LB / RB) and Tab walk
+    // the open panel's buttons, Confirm presses the focused one.
+    MenuFocus::Build(ui, kAccent)->pagesOnly = true;
 }
 
 }  // namespace zem::scenes

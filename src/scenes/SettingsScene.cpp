@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -118,6 +119,8 @@ SettingsMenu* MakeSettingsFrame(const std::string& canvasName, const std::string
     camGo->AddComponent<Camera>()->backgroundColor = Utility::GetColorForStage("LevelSelect");
 
     GameObject* canvas = MakeCanvas(canvasName);
+    // Laid out on the upright reference: on a wide screen all of it shows, smaller.
+    canvas->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     auto* menu = canvas->AddComponent<SettingsMenu>();
     menu->share = canvas->AddComponent<NativeShare>();
 

@@ -2,6 +2,7 @@
 // hats lie on cards two to a page across the bottom, with arrows to the other pages. A tap on a
 // card puts that hat on the character (a second tap takes it off).
 #include "board/CameraFraming.h"
+#include "board/TouchControl.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
@@ -16,6 +17,7 @@
 #include "frontend/ShopMenu.h"
 #include "level/Layers.h"
 #include "localization/LocalizeText.h"
+#include "platform/MenuFocus.h"
 #include "scenes/BuildList.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/HatPrefab.h"
@@ -121,7 +123,9 @@ void BuildShopScene() {
             level.cells.push_back(c);
         }
     const Vector3 start{1, 1, 1};
-    MakePlayer(&root->transform(), start, true);
+    // The character shows the hat off: swipes still walk it, but the step keys and the d-pad
+    // walk the hat selection (below).
+    MakePlayer(&root->transform(), start, true)->GetComponent<TouchControl>()->stepKeys = false;
     GameObject* rig = MakeCameraRig(level, start, nullptr);
     if (auto* framing = rig->GetComponent<CameraFraming>()) framing->interfaceInsets = ShopInsets;
     MakeLevelManagers(level);
@@ -170,6 +174,9 @@ void BuildShopScene() {
     right->onClick.Add(shop, [shop] { shop->ShopRight(); });
     shop->ShopLeftBtn = left;
     shop->ShopRightBtn = right;
+    // Keys and controllers: the steps move the ring over the cards, the arrows and back;
+    // Confirm presses the one in it (the page keys still turn the pages).
+    MenuFocus::Build(ui, kAccent);
 }
 
 }  // namespace zem::scenes

@@ -16,6 +16,7 @@
 #include "frontend/Blende.h"
 #include "frontend/SplashScreenControl.h"
 #include "localization/LocalizeText.h"
+#include "platform/GameActions.h"
 #include "scenery/InitializeManager.h"
 #include "scenes/BuildList.h"
 #include "scenes/FrontEndScenes.h"
@@ -49,9 +50,7 @@ class SplashStart : public Component {
     }
     void Update() override {
         elapsed_ += Time::deltaTime;
-        if (elapsed_ >= autoStart || Input::GetKeyDown(KeyCode::Return) ||
-            Input::GetKeyDown(KeyCode::Space))
-            Fire();
+        if (elapsed_ >= autoStart || GameActions::Down(GameAction::Confirm)) Fire();
     }
 
   private:

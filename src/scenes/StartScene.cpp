@@ -27,6 +27,7 @@
 #include "modes/HardcoreStage2Condition.h"
 #include "modes/PermadeathData.h"
 #include "modes/Utility.h"
+#include "platform/MenuFocus.h"
 #include "progress/Game.h"
 #include "scenery/WorldDressing.h"
 #include "scenes/BuildList.h"
@@ -328,6 +329,11 @@ Menu MakeMenu() {
         if (i == 3) m.menu->SettingsButton = b;
     }
     m.menu->HardcoreUI = m.stats->gameObject();
+    // Keys and controllers: the steps walk the character, so the page keys (LB / RB) and Tab
+    // walk the menu's buttons; Confirm presses the one in the ring, START while none is.
+    MenuFocus* focus = MenuFocus::Build(&canvas->transform(), kStatsAccent);
+    focus->pagesOnly = true;
+    m.menu->focus = focus;
     return m;
 }
 

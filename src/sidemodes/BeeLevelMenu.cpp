@@ -3,6 +3,7 @@
 #include "board/CameraControl.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "platform/GameActions.h"
 
 namespace zem {
 
@@ -32,9 +33,9 @@ void BeeLevelMenu::OnDestroy() {
 }
 
 void BeeLevelMenu::Update() {
-    if (Input::GetKeyDown(KeyCode::R)) levelRestart();
+    if (GameActions::Down(GameAction::Restart)) levelRestart();
     // The way out of the bee path: back to the map.
-    if (Input::GetKeyDown(KeyCode::Escape) && menuEnabled) {
+    if (GameActions::Down(GameAction::Back) && menuEnabled) {
         menuEnabled = false;
         Engine::Get().LoadSceneAsync("Zem2_LevelSelect");
     }

@@ -3,12 +3,13 @@
 # run headless from another working folder (and again after the prefix has moved: it finds its
 # assets beside itself, never in the build or source tree), the installed size, and the Debian
 # package with its dependencies.
-# Usage: install_check.sh BUILD_DIR WORKDIR CMAKE CPACK
+# Usage: install_check.sh BUILD_DIR WORKDIR CMAKE CPACK [SIZE_CHECK (ON|OFF)]
 set -u
 BUILD=$1
 WORK=$2/install_check
 CMAKE=$3
 CPACK=$4
+SIZE_CHECK=${5:-ON}
 fail() { echo "install_check: $*" >&2; exit 1; }
 rm -rf "$WORK"
 mkdir -p "$WORK/elsewhere" || fail "cannot make $WORK"
@@ -28,7 +29,7 @@ file "$prefix/share/icons/hicolor/256x256/apps/zem.png" | grep -q "PNG image dat
 # Under 40 MiB, the program stripped.
 kib=$(du -sk "$prefix" | cut -f1)
 echo "install_check: installed size ${kib} KiB"
-[ "$kib" -lt 40960 ] || fail "the installed game takes ${kib} KiB, over 40 MiB"
+[ "$SIZE_CHECK" = OFF ] || [ "$kib" -lt 40960 ] || fail "the installed game takes ${kib} KiB, over 40 MiB"
 file "$prefix/bin/zem" | grep -q "not stripped" && fail "the installed program is not stripped"
 
 # Moved to another place and run from a third: the assets it reads are the installed ones.

@@ -35,14 +35,17 @@ for sig in TERM INT; do
     rm -rf "$d" "$d.script"
 done
 
-# The map's quit dialog: the back key opens it, yes quits; the script would wait for ever.
+# The map's quit dialog: the back key opens it, yes quits; the script would go on for ten
+# minutes of play. Started on the map itself (a first start shows the splash and the intro).
 d="$WORK/quit_routes_dialog"
 rm -rf "$d" "$d.script"
 mkdir -p "$d"
-printf 'wait 3\nkey back\nwait 1\ntap ExitYes\nwait 100000\n' > "$d.script"
-timeout 120 "$ZEM" --headless --quiet --frame-time 0.25 --data-dir "$d" --script "$d.script"
+printf 'wait 3\nkey back\nwait 1\ntap ExitYes\nwait 600\n' > "$d.script"
+timeout 120 "$ZEM" --headless --quiet --frame-time 0.25 --scene Zem2_LevelSelect --data-dir "$d" \
+    --script "$d.script"
 rc=$?
 [ $rc -eq 0 ] || fail "quit dialog: exit status $rc"
 dialog=$(played "$d")
-[ -n "$dialog" ] && [ "$dialog" -ge 4 ] || fail "quit dialog: play time $dialog, not the 4 s played"
+[ -n "$dialog" ] && [ "$dialog" -ge 4 ] && [ "$dialog" -lt 600 ] ||
+    fail "quit dialog: play time $dialog, not the 4 s played before yes ($(tail -n 3 "$d/zem.log"))"
 rm -rf "$d" "$d.script"

@@ -1,6 +1,7 @@
 // The credits: the fade, the roll to its end, the return on a tap or key, and the statistics
 // they end with.
 #include "FrontEndFixture.h"
+#include "engine/input/Gamepad.h"
 #include "frontend/AboutSceneControl.h"
 
 namespace zem::testing {
@@ -63,6 +64,19 @@ TEST_F(Credits, AKeyOnTheDesktopReturnsToo) {
     Key(KeyCode::Space);
     EXPECT_TRUE(about->backActive);
     ASSERT_TRUE(RunUntil([] { return Scene() == "StartScene"; }, 1.5f));
+}
+
+// With a controller alone there is a way back too: any of its buttons.
+TEST_F(Credits, AControllersButtonReturnsToo) {
+    Open();
+    Run(3.0f);
+    Gamepad::FeedConnected(0, "Test pad");
+    Gamepad::FeedButton(0, GamepadButton::B, true);
+    Run(0.05f);
+    Gamepad::FeedButton(0, GamepadButton::B, false);
+    EXPECT_TRUE(about->backActive);
+    ASSERT_TRUE(RunUntil([] { return Scene() == "StartScene"; }, 1.5f));
+    Gamepad::Clear();
 }
 
 TEST_F(Credits, TheStatisticsComeFromTheRecordAndAddNothingToIt) {

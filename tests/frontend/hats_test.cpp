@@ -11,6 +11,7 @@
 #include "frontend/HatIcon.h"
 #include "frontend/PlayerHat.h"
 #include "frontend/ShopMenu.h"
+#include "platform/MenuFocus.h"
 #include "scenes/HatPrefab.h"
 
 namespace zem::testing {
@@ -155,6 +156,33 @@ TEST_F(Hats, EveryHatCanBeWornAndTheWornOneComesOffOnASecondTap) {
     EXPECT_EQ(Saved()->GetIntegerForKey(PlayerHat::SELECTED_HAT, -9), -1);
     TapHat(last);
     EXPECT_EQ(Worn(hat), std::vector<int>{last});
+}
+
+// Without a mouse: the step keys (the d-pad) move the ring over the cards and Confirm wears the
+// hat in it; the character stays where it stands (swipes still walk it).
+TEST_F(Hats, TheStepKeysWalkTheCardsAndConfirmWearsTheHat) {
+    OpenShop();
+    auto* focus = GameObject::FindObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    const Vector3 at = GameObject::FindWithTag("Player")->transform().position();
+    auto card = [&] {
+        Button* b = focus->focused();
+        const std::string name = b ? b->gameObject()->name : "";
+        return name.rfind("Hat", 0) == 0 ? std::stoi(name.substr(3)) : -1;
+    };
+    for (int i = 0; i < 6 && card() < 0; ++i) {
+        Key(i == 0 ? KeyCode::Down : KeyCode::Right);
+        Run(0.1f);
+    }
+    const int first = card();
+    ASSERT_GE(first, 0) << "the ring reaches a card";
+    Key(KeyCode::Right);
+    EXPECT_EQ(card(), first + 1) << "right goes to the page's other card";
+    Key(KeyCode::Return);
+    Run(0.35f);
+    EXPECT_EQ(Worn(hat), std::vector<int>{first + 1});
+    EXPECT_EQ(Saved()->GetIntegerForKey(PlayerHat::SELECTED_HAT, -9), first + 1);
+    EXPECT_EQ(GameObject::FindWithTag("Player")->transform().position(), at);
 }
 
 TEST_F(Hats, ThePagesSlideOneAtATimeAndTheArrowsStopAtTheEnds) {

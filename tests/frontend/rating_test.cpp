@@ -13,6 +13,7 @@
 #include "frontend/ShareCubeControl.h"
 #include "platform/CloudFolderStore.h"
 #include "platform/Links.h"
+#include "platform/MenuFocus.h"
 #include "platform/NativeFacebook.h"
 #include "platform/ShareSheet.h"
 
@@ -82,10 +83,19 @@ TEST_F(Rating, ClearingTheWallsRaisesTheCubeAndItsFieldOpensThePanel) {
     Run(0.55f);
     EXPECT_EQ(menu->Holder->alpha, 1.0f);
 
+    // Without a mouse: the page keys (a controller's shoulder buttons) walk the panel's buttons.
+    auto* focus = GameObject::FindObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    auto focused = [&] { return focus->focused() ? focus->focused()->gameObject()->name : ""; };
+    Key(K::PageDown);
+    EXPECT_EQ(focused(), "RateBtn");
+    Key(K::PageDown);
+    EXPECT_EQ(focused(), "ContinueBtn");
+
     Log::Clear();
     ASSERT_TRUE(Tap("RateBtn"));
     EXPECT_TRUE(Log::Contains("Open link: " + Links::Address(Links::Page::StorePage)));
-    ASSERT_TRUE(Tap("ContinueBtn"));
+    Key(K::Return);  // Confirm presses the focused CONTINUE
     Run(1.5f);
     EXPECT_EQ(Scene(), "RateScene");
     ASSERT_TRUE(RunUntil([] { return Scene() == scenes::LevelSceneName(7); }, 0.4f))

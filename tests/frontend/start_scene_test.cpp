@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "modes/Utility.h"
+#include "platform/MenuFocus.h"
 
 namespace zem::testing {
 namespace {
@@ -320,6 +321,36 @@ TEST_F(StartSceneFixture, TheScreenButtonsLeaveWithTheirButtonsAnimation) {
         EXPECT_EQ(Scene(), "StartScene");
         ASSERT_TRUE(RunUntil([&] { return Scene() == c.scene; }, 0.2f));
     }
+}
+
+// Without a mouse: the arrows walk the character, the page keys (a controller's shoulder
+// buttons) walk the menu's buttons, and Confirm presses the one in the ring.
+TEST_F(StartSceneFixture, ThePageKeysWalkTheMenuWhileTheArrowsWalkTheCharacter) {
+    Open();
+    Run(2.0f);
+    auto* focus = GameObject::FindObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->focused(), nullptr);
+    auto focused = [&] { return focus->focused() ? focus->focused()->gameObject()->name : ""; };
+    const Vector3 before = Holder();
+    StepAndSettle(1, 0);
+    EXPECT_GT(Holder().x, before.x + 0.5f) << "the arrows still walk the character";
+    EXPECT_EQ(focused(), "");
+    Key(KeyCode::PageDown);
+    EXPECT_EQ(focused(), "StartButton");
+    Key(KeyCode::PageDown);
+    EXPECT_EQ(focused(), "LevelSelectButton");
+    Key(KeyCode::PageDown);
+    EXPECT_EQ(focused(), "AboutButton");
+    Key(KeyCode::PageUp);
+    EXPECT_EQ(focused(), "LevelSelectButton");
+    EXPECT_TRUE(GameObject::Find("FocusRing"));
+    // Confirm presses the focused button, not START.
+    Key(KeyCode::Return);
+    Run(0.5f);
+    EXPECT_NEAR(Named("LevelSelectButton")->transform().localScale().x, 8.0f, 1e-3f);
+    EXPECT_FALSE(player->GetComponent<Animator>()->GetBool("Finished")) << "START was not pressed";
+    ASSERT_TRUE(RunUntil([] { return Scene() == "LevelSelectNew"; }, 2.5f));
 }
 
 TEST_F(StartSceneFixture, TheBackKeyLeavesForTheWorldMapInTheNormalGame) {

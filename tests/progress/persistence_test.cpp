@@ -1,5 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -183,6 +187,51 @@ TEST_F(Persistence, AnInterruptedFlushLeavesTheLastSaveReadable) {
             }
         }
     }
+}
+
+// A kill in the middle of a flush leaves the temporary file; the next start an hour later
+// removes it, and nothing else: a fresh one (a write under way), a link, a folder, other names.
+TEST_F(Persistence, TemporaryFilesOfKilledSavesAreRemovedAtALaterStart) {
+    namespace fs = std::filesystem;
+    const Game before = Progress();
+    *Game::Get() = before;
+    ASSERT_TRUE(Game::Get()->flush());
+    FileFaults::FailNth(1, FileFaults::Op::Write, /*crash=*/true);
+    EXPECT_FALSE(Game::Get()->flush());
+    FileFaults::Clear();
+    const fs::path data = fs::path(root) / "data";
+    std::vector<fs::path> killed;
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.path().filename().string().starts_with("savegame.gd.tmp-"))
+            killed.push_back(e.path());
+    ASSERT_EQ(killed.size(), 1u);
+
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    auto oldFile = [&](const std::string& name) {
+        ASSERT_TRUE(Files::WriteAllText((data / name).string(), "x"));
+        fs::last_write_time(data / name, old);
+    };
+    fs::last_write_time(killed[0], old);
+    oldFile("prefs.txt.tmp-0123456789");
+    ASSERT_TRUE(Files::WriteAllText((data / "savegame.gd.tmp-abcdefghij").string(), "x"));  // now
+    oldFile("savegame.gd.tmp-short");
+    oldFile("outside");
+    fs::create_symlink(data / "outside", data / "savegame.gd.tmp-linklinkli");
+    const timespec times[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (data / "savegame.gd.tmp-linklinkli").c_str(), times,
+                          AT_SYMLINK_NOFOLLOW),
+              0);
+    fs::create_directory(data / "savegame.gd.tmp-folderfold");
+    fs::last_write_time(data / "savegame.gd.tmp-folderfold", old);
+
+    Game* next = Restart();
+    EXPECT_TRUE(*next == before);
+    EXPECT_TRUE(Log::Contains("Removed 2 temporary file(s) of interrupted saves"));
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(data)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{
+                        "savegame.gd", "savegame.gd.tmp-abcdefghij", "savegame.gd.tmp-short",
+                        "outside", "savegame.gd.tmp-linklinkli", "savegame.gd.tmp-folderfold"}));
 }
 
 TEST_F(Persistence, AnUnreadableSaveThatCannotBeMovedIsNeverOverwritten) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "platform/Accessibility.h"
 #include "platform/AchievementsScreen.h"
+#include "scenes/FrontEndScenes.h"
 #include "scenes/StartScene.h"
 #include "support/LayoutCheck.h"
 
@@ -25,6 +26,7 @@ class Screens : public HubFixture {
     void SetUp() override {
         HubFixture::SetUp();
         scenes::RegisterStartScene();
+        scenes::RegisterFrontEndScenes();
         Accessibility::ResetForTests();
     }
     void TearDown() override {
@@ -106,6 +108,12 @@ TEST_F(Screens, EveryScreenFitsAtEveryWindowShapeAndTextSize) {
             Engine::Get().LoadSceneImmediate("StartScene");
             Run(3.0f);
             Report("start scene", s);
+
+            for (const char* scene : {"SettingsScene", "SocialMediaScene"}) {
+                Engine::Get().LoadSceneImmediate(scene);
+                Run(2.0f);
+                Report(scene, s);
+            }
 
             Engine::Get().LoadSceneImmediate(1);
             Run(3.0f);

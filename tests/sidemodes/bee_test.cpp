@@ -4,11 +4,13 @@
 #include <sstream>
 
 #include "SideModeFixture.h"
+#include "board/LevelEntryExit.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "flow/MenuControl.h"
 #include "frontend/Blende.h"
 #include "level/LevelSolver.h"
 #include "sidemodes/BeeLevelControler.h"
@@ -96,6 +98,23 @@ TEST_F(BeeTest, TheMeadowComesDownAheadOfTheCharacterAndLeadsIntoTheGarden) {
     EXPECT_TRUE(*Game::Get() == WithFinalReached(before, *Game::Get()));
     ASSERT_TRUE(SaveFileWritten());
     EXPECT_TRUE(*Saved() == WithFinalReached(before, *Saved()));
+}
+
+TEST_F(BeeTest, TheLastLevelOfTheFourWorldsLeadsOnIntoTheMeadow) {
+    ASSERT_NO_FATAL_FAILURE(Open(scenes::LevelSceneName(60)));
+    auto* final = GameObject::FindObjectOfType<FinalCubeControl>();
+    ASSERT_NE(final, nullptr);
+    auto* menu = GameObject::FindObjectOfType<MenuControl>();
+    ASSERT_NE(menu, nullptr);
+    // The character arrives on the final field; the finished panel's next button goes on.
+    final->activate(player, final->transform().position() - Vector3(0, 0, 1));
+    ASSERT_TRUE(RunUntil(
+        [menu] {
+            return menu->FinishedPanelOpen() && menu->PlayBtn && menu->PlayBtn->IsInteractable();
+        },
+        8.0f));
+    menu->LoadNextLevel();
+    ASSERT_TRUE(RunUntil([this] { return SceneName() == scenes::kBeeLevel01; }, 5.0f));
 }
 
 TEST_F(BeeTest, TheRestartButtonTurnsOnceAndReloadsTheLevelOnce) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "engine/io/FileFaults.h"
@@ -18,6 +19,10 @@ namespace {
 
 bool g_syncToDisk = true;
 
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr const char kTemporaryChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kTemporaryLength = 10;
+
 // Temporary names: a suffix no other writer (another process of the game, a file a shared
 // folder brought along, a planted link) can have taken, since the file is created exclusively.
 std::string TemporaryName(const std::string& path) {
@@ -26,11 +31,19 @@ std::string TemporaryName(const std::string& path) {
         return std::mt19937_64((static_cast<uint64_t>(rd()) << 32) ^ rd() ^
                                static_cast<uint64_t>(::getpid()));
     }();
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = path + ".tmp-";
+    std::string name = path + kTemporaryMark;
     uint64_t v = gen();
-    for (int i = 0; i < 10; ++i, v /= 36) name += kChars[v % 36];
+    for (int i = 0; i < kTemporaryLength; ++i, v /= 36) name += kTemporaryChars[v % 36];
     return name;
+}
+
+bool IsTemporaryName(const std::string& name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const size_t start = mark + std::strlen(kTemporaryMark);
+    if (name.size() - start != static_cast<size_t>(kTemporaryLength)) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start), name.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
 std::string ErrnoText(const char* what, const std::string& path, int err) {
@@ -301,6 +314,24 @@ bool Files::CreateOwnDirectory(const std::string& base, const std::string& name,
 bool Files::IsSymlink(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+int Files::RemoveStaleTemporaries(const std::string& dir, long olderThanSeconds) {
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    for (const std::string& name : List(dir)) {
+        if (!IsTemporaryName(name)) continue;
+        struct stat st;
+        // Not through a link, and only files: what a write of ours leaves behind.
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (now - st.st_mtime <= olderThanSeconds) continue;
+        if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+    }
+    ::close(dirFd);
+    return removed;
 }
 
 std::vector<std::string> Files::List(const std::string& dir) {

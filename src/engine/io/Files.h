@@ -46,6 +46,10 @@ class Files {
     static bool CreateOwnDirectory(const std::string& base, const std::string& name,
                                    std::string* error = nullptr);
     static bool IsSymlink(const std::string& path);
+    // Removes the temporary files atomic writes left in `dir` when the program was killed
+    // mid-write (`<name>.tmp-<10 characters>`, regular files only, last written more than
+    // `olderThanSeconds` ago: a write under way is never touched). Returns how many went.
+    static int RemoveStaleTemporaries(const std::string& dir, long olderThanSeconds);
     // Entry names in a directory (no "." or ".."), sorted; empty if it cannot be read.
     static std::vector<std::string> List(const std::string& dir);
     // rename(2), through the fault hooks; never replaces an existing target.
