@@ -128,12 +128,12 @@ std::string CloudFolderStore::OwnFilePath() const {
 }
 
 std::map<std::string, CloudFolderStore::Entry, std::less<>> CloudFolderStore::ReadFile(
-    const std::string& path, const std::string& origin) {
+    const std::string& path, const std::string& origin, bool* cannotRead) {
     std::map<std::string, Entry, std::less<>> entries;
     std::string error;
     // A FIFO or device would block the reader, a link could lead anywhere: regular files only.
     std::optional<std::string> text;
-    if (auto bytes = filecare::ReadRegularFile(path, kMaxFileBytes, &error))
+    if (auto bytes = filecare::ReadRegularFile(path, kMaxFileBytes, &error, cannotRead))
         text.emplace(bytes->begin(), bytes->end());
     auto report = [&](const std::string& why) {
         if (reportedFiles_.insert(path).second)
@@ -191,8 +191,14 @@ void CloudFolderStore::LoadOwn() {
     if (loaded_) return;
     loaded_ = true;
     if (!Files::Exists(OwnFilePath())) return;
-    own_ = ReadFile(OwnFilePath(), id_);
+    own_ = ReadFile(OwnFilePath(), id_, &ownKept_);
     for (const auto& [k, e] : own_) lastStamp_ = std::max(lastStamp_, e.stamp);
+    // Written over, it would keep only this session's keys: the other installations would lose
+    // every older one. The session's changes stay in memory (and in the save); the next start
+    // reads the file again.
+    if (ownKept_)
+        Log::Write("Cloud key-value file " + OwnFilePath() +
+                   " could not be read and is kept; this session's changes are not mirrored");
 }
 
 uint64_t CloudFolderStore::NextStamp() {
@@ -213,6 +219,10 @@ bool CloudFolderStore::WriteOwn(std::string* error) {
         text += '\t';
         Escape(e.value, text);
         text += '\n';
+    }
+    if (ownKept_) {
+        if (error) *error = filecare::FileName(OwnFilePath()) + " could not be read and is kept";
+        return false;
     }
     if (!OwnKeyValueFolder(error)) return false;
     // Atomic but not flushed to the disk: the file is rewritten whole from memory at every

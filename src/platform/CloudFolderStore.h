@@ -66,7 +66,8 @@ class CloudFolderStore {
     uint64_t NextStamp();
     // Entries of one installation file; bad lines are skipped (and reported once per file).
     std::map<std::string, Entry, std::less<>> ReadFile(const std::string& path,
-                                                       const std::string& origin);
+                                                       const std::string& origin,
+                                                       bool* cannotRead = nullptr);
 
     // Makes sure of <folder>/keyvalue as a real folder; false (reason in `error`) otherwise.
     bool OwnKeyValueFolder(std::string* error) const;
@@ -75,6 +76,7 @@ class CloudFolderStore {
     std::string id_;
     std::string ownParent_;
     bool loaded_ = false;
+    bool ownKept_ = false;  // our file is there but could not be read: never written over
     std::map<std::string, Entry, std::less<>> own_;
     std::map<std::string, Entry, std::less<>> remote_;  // newest seen entry per key
     std::map<std::string, std::pair<uint64_t, std::string>, std::less<>> delivered_;

@@ -1,5 +1,7 @@
 #include "platform/FileCare.h"
 
+#include "engine/io/FileFaults.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,16 +32,23 @@ bool IsRegularFile(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, size_t maxBytes,
-                                                    std::string* error) {
+                                                    std::string* error, bool* cannotRead) {
+    if (cannotRead) *cannotRead = false;
     auto fail = [&](std::string why) -> std::optional<std::vector<uint8_t>> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
+    auto unreadable = [&](std::string why) {
+        if (cannotRead) *cannotRead = true;
+        return fail(std::move(why));
+    };
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ELOOP) return fail(FileName(path) + " is a symbolic link");
-        return fail("cannot open " + FileName(path) + ": " + std::strerror(errno));
+        const int err = errno;
+        if (err == ELOOP) return fail(FileName(path) + " is a symbolic link");
+        const std::string why = "cannot open " + FileName(path) + ": " + std::strerror(err);
+        return err == ENOENT ? fail(why) : unreadable(why);
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -50,6 +59,10 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, siz
         ::close(fd);
         return fail(FileName(path) + " is too large (" + std::to_string(st.st_size) + " bytes)");
     }
+    if (FileFaults::ShouldFail(FileFaults::Op::Read)) {
+        ::close(fd);
+        return unreadable("cannot read " + FileName(path) + ": " + std::strerror(EIO));
+    }
     std::vector<uint8_t> out(static_cast<size_t>(st.st_size));
     size_t got = 0;
     for (;;) {
@@ -58,9 +71,9 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, siz
         ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            int err = errno;
+            const int err = errno;
             ::close(fd);
-            return fail("cannot read " + FileName(path) + ": " + std::strerror(err));
+            return unreadable("cannot read " + FileName(path) + ": " + std::strerror(err));
         }
         if (n == 0) break;
         got += static_cast<size_t>(n);

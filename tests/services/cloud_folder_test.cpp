@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include "../progress/SaveTestSupport.h"
 
+#include "engine/io/FileFaults.h"
 #include "platform/AchievementStore.h"
 #include "platform/CloudFolderStore.h"
 #include "platform/CloudSavedGames.h"
@@ -106,6 +107,36 @@ TEST_F(CloudFolder, DamagedFilesAreReadAsFarAsTheyGoAndReportedOnce) {
     const size_t lines = Log::Lines().size();
     a->TakeChanges();
     EXPECT_EQ(Log::Lines().size(), lines);
+}
+
+// Our own file there but unreadable (an I/O error): written over, it would keep only this
+// session's keys and the other installations would lose the older ones. It is kept instead.
+TEST_F(CloudFolder, AnOwnFileThatCannotBeReadIsNeverWrittenOver) {
+    uint64_t t = 1000;
+    {
+        auto a = Install("aaaa", &t);
+        ASSERT_TRUE(a->Put("lvl_fin_001", "True"));
+        ASSERT_TRUE(a->Put("st_fo_le1", "3"));
+    }
+    const std::string path = Folder() + "/keyvalue/aaaa.kv";
+    const auto before = Files::ReadAllBytes(path);
+    ASSERT_TRUE(before);
+    Log::Clear();
+    auto again = Install("aaaa", &t);
+    FileFaults::FailNth(1, FileFaults::Op::Read);
+    std::string error;
+    EXPECT_FALSE(again->Put("lvl_fin_002", "True", &error));
+    FileFaults::Clear();
+    EXPECT_NE(error.find("could not be read and is kept"), std::string::npos) << error;
+    EXPECT_TRUE(Log::Contains("could not be read and is kept"));
+    EXPECT_FALSE(again->Remove("st_fo_le1"));
+    EXPECT_EQ(Files::ReadAllBytes(path), before);
+    // Another installation still sees every key; the next start reads the file again.
+    auto b = Install("bbbb", &t);
+    EXPECT_EQ(b->TakeChanges(), (Messages{"lvl_fin_001;True", "st_fo_le1;3"}));
+    auto later = Install("aaaa", &t);
+    EXPECT_TRUE(later->Put("lvl_fin_002", "True"));
+    EXPECT_EQ(later->Get("st_fo_le1"), "3");
 }
 
 TEST_F(CloudFolder, InstallationIdIsMadeOnceAndKept) {
