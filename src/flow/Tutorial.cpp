@@ -141,7 +141,12 @@ void TutorialHandMotion::Update() {
     RectTransform::Of(gameObject()).anchoredPosition = Vector2::Lerp(from, to, Ease::Smoothstep(f));
     // In over the first fifth, out over the last fifth and the pause.
     const float a = t_ > duration ? 0.0f : Mathf::Clamp01(std::min(f, 1.0f - f) * 5.0f);
-    for (Graphic* g : gameObject()->GetComponentsInChildren<Graphic>()) g->color.a = a;
+    if (!found_) {
+        for (Graphic* g : gameObject()->GetComponentsInChildren<Graphic>()) graphics_.push_back(g);
+        found_ = true;
+    }
+    for (const Handle<Graphic>& g : graphics_)
+        if (g) g->color.a = a;
 }
 
 // ---------------------------------------------------------------- TutorialHideOnTouch

@@ -18,6 +18,7 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class CanvasGroup;
+class Graphic;
 class Text;
 
 class Tutorial : public Component {
@@ -80,6 +81,8 @@ class TutorialHandMotion : public Component {
 
   private:
     float t_ = 0;
+    std::vector<Handle<Graphic>> graphics_;  // found on the first frame: the art does not change
+    bool found_ = false;
 };
 
 // Fires "Hide" on its animator at the first press after its group has been fully shown.

@@ -61,8 +61,10 @@ void WaterWaves::Apply(float time) {
     const Vector2 sun = sunDirection.normalized();
     float top = 0;
     for (const Wave& w : waves) top += w.height;
-    std::vector<Vector3> pos = base_;
-    std::vector<Color> col(base_.size());
+    std::vector<Vector3>& pos = pos_;
+    std::vector<Color>& col = col_;
+    pos.assign(base_.begin(), base_.end());
+    col.resize(base_.size());
     const float e = 0.25f;
     for (size_t i = 0; i < pos.size(); ++i) {
         const Vector2 at{base_[i].x + origin.x, base_[i].z + origin.z};
@@ -79,8 +81,8 @@ void WaterWaves::Apply(float time) {
         c.a = baseColors_[i].a;
         col[i] = c;
     }
-    mesh_->SetVertices(std::move(pos));
-    mesh_->SetColors(std::move(col));
+    mesh_->SwapVertices(pos);
+    mesh_->SwapColors(col);
 }
 
 void SkyBackdrop::LateUpdate() {

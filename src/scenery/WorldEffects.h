@@ -46,6 +46,8 @@ class WaterWaves : public Component {
     void Apply(float time);
     std::vector<Vector3> base_;
     std::vector<Color> baseColors_;
+    std::vector<Vector3> pos_;  // the frame's vertices and colours; storage swapped with the mesh
+    std::vector<Color> col_;
     Mesh* mesh_ = nullptr;
     Handle<Transform> surface_;
     float sinceUpdate_ = 0;

@@ -18,6 +18,15 @@ void Mesh::SetVertices(std::vector<Vector3> v) {
     RecalculateBounds();
     ++version_;
 }
+void Mesh::SwapVertices(std::vector<Vector3>& v) {
+    vertices_.swap(v);
+    RecalculateBounds();
+    ++version_;
+}
+void Mesh::SwapColors(std::vector<Color>& c) {
+    colors_.swap(c);
+    ++version_;
+}
 void Mesh::SetNormals(std::vector<Vector3> n) {
     normals_ = std::move(n);
     ++version_;

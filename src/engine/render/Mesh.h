@@ -26,7 +26,11 @@ class Mesh {
     void SetVertices(std::vector<Vector3> v);
     void SetNormals(std::vector<Vector3> n);
     void SetColors(std::vector<Color> c);  // empty: white
-    void SetUV(std::vector<Vector2> uv);   // empty: (0, 0)
+    // As SetVertices / SetColors, handing the mesh's old storage back in `v` / `c`: a mesh
+    // rewritten every frame allocates nothing.
+    void SwapVertices(std::vector<Vector3>& v);
+    void SwapColors(std::vector<Color>& c);
+    void SetUV(std::vector<Vector2> uv);  // empty: (0, 0)
     void SetTriangles(std::vector<uint32_t> indices);
     void Clear();
     // Smooth normals from the triangles (area weighted), per vertex as stored.

@@ -99,7 +99,10 @@ GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
         const auto& n = mesh.normals();
         const auto& c = mesh.colors();
         const auto& t = mesh.uv();
-        std::vector<Vertex> v(p.size());
+        // Kept between uploads (the renderer runs on one thread): a mesh rewritten every frame,
+        // as the water is, allocates nothing here.
+        static std::vector<Vertex> v;
+        v.resize(p.size());
         for (size_t i = 0; i < p.size(); ++i) {
             Vertex& x = v[i];
             x = {{p[i].x, p[i].y, p[i].z}, {0, 1, 0}, {1, 1, 1, 1}, {0, 0}};

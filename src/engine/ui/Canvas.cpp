@@ -33,12 +33,17 @@ void Canvas::OnDisable() {
 
 std::vector<Canvas*> Canvas::AllCanvases() {
     std::vector<Canvas*> out;
+    AllCanvases(out);
+    return out;
+}
+
+void Canvas::AllCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     for (const Handle<Canvas>& h : Registry())
         if (Canvas* c = h.get(); c && c->isActiveAndEnabled()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->GetInstanceID() < b->GetInstanceID();
     });
-    return out;
 }
 
 bool Canvas::isRootCanvas() const {

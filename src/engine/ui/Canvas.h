@@ -38,6 +38,7 @@ class Canvas final : public Component {
 
     // Enabled canvases that are active in the hierarchy, in creation order.
     static std::vector<Canvas*> AllCanvases();
+    static void AllCanvases(std::vector<Canvas*>& out);  // into kept storage
     // Lays out every canvas now (the UI does it each frame before routing and drawing).
     static void ForceUpdateCanvases();
 };

@@ -21,6 +21,7 @@ struct PassState {
     // Item lists of the last frame's passes, emptied, kept for their storage: rebuilding the
     // passes every frame allocates nothing once the UI has been drawn.
     std::vector<std::vector<UIDrawItem>> spare;
+    std::vector<Canvas*> canvases;  // the frame's canvases, storage kept the same way
     float pixelScale = 1.0f;
 };
 PassState& P() {
@@ -90,7 +91,8 @@ void UISystem::Refresh() {
         P().spare.push_back(std::move(p.items));
     }
     passes.clear();
-    for (Canvas* c : Canvas::AllCanvases()) {
+    Canvas::AllCanvases(P().canvases);
+    for (Canvas* c : P().canvases) {
         if (!c->isRootCanvas()) continue;
         AddPass(c);
         Visit(c->gameObject(), c->RootLayout(), CanvasGroup::State{}, passes.size() - 1, true);
