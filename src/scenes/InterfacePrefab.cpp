@@ -16,6 +16,7 @@
 #include "flow/InterfaceIcons.h"
 #include "flow/InterfaceLayout.h"
 #include "flow/MenuControl.h"
+#include "flow/MenuPieces.h"
 #include "flow/StarConditionControl.h"
 #include "flow/StepCounter.h"
 #include "modes/GameModeManager.h"
@@ -48,17 +49,7 @@ CanvasScaler* ConfigureScaler(CanvasScaler* scaler) {
     return scaler;
 }
 
-GameObject* Element(Transform* parent, const std::string& name, Vector2 anchor, Vector2 pos,
-                    Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->transform().SetParent(parent, false);
-    RectTransform& r = RectTransform::Of(go);
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return go;
-}
+using menu::Element;
 
 // A child stretched over its parent, inset by `inset` (a share of the parent's size) and moved
 // by `shift` units.
