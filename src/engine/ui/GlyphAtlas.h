@@ -21,8 +21,10 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
   public:
-    static constexpr int kPageSize = 1024;
-    static constexpr int kMaxPages = 8;
+    // A level's or a menu's glyphs fit one page of 512x512 (a quarter MiB here and as much in
+    // the driver); 32 pages hold as much as 8 of 1024x1024 before the atlas starts over.
+    static constexpr int kPageSize = 512;
+    static constexpr int kMaxPages = 32;
 
     GlyphAtlas();
     ~GlyphAtlas();
