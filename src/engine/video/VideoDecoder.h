@@ -35,6 +35,9 @@ class VideoDecoder {
     // a program that plays no video never maps FFmpeg and the hundred-odd libraries it pulls
     // in.
     static std::unique_ptr<VideoDecoder> Open(const std::string& path, std::string* error);
+    // Loads the module (and FFmpeg) on a thread of its own, once, so that a later Open finds it
+    // ready instead of loading it in the frame that opens the video.
+    static void Preload();
     virtual ~VideoDecoder() = default;
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;

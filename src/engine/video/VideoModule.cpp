@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/video/VideoDecoder.h"
 
@@ -34,10 +35,15 @@ struct Module {
     std::string error;
 };
 
-const Module& LoadModule() {
+Module& ModuleStorage() {
     static Module module;
+    return module;
+}
+
+const Module& LoadModule() {
     static std::once_flag once;
-    std::call_once(once, [] {
+    Module& module = ModuleStorage();
+    std::call_once(once, [&module] {
         const std::string path = ModulePath();
         // Kept for the rest of the run: decoders made by it may live until exit, and FFmpeg's
         // libraries are not all safe to unload.
@@ -54,6 +60,21 @@ const Module& LoadModule() {
 }
 
 }  // namespace
+
+void VideoDecoder::Preload() {
+    // The module's record outlives the thread: made first, it is destroyed after the thread
+    // below has been joined at exit.
+    ModuleStorage();
+    struct Loader {
+        std::thread thread;
+        ~Loader() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    static Loader loader;
+    static std::once_flag started;
+    std::call_once(started, [] { loader.thread = std::thread([] { LoadModule(); }); });
+}
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::string* error) {
     const Module& m = LoadModule();
