@@ -14,6 +14,8 @@ if(ZEM_INSTALL_STRIP)
   install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 endif()
 install(TARGETS zem RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The video decoder, loaded by the program when a video plays (src/engine/video/VideoModule.cpp).
+install(TARGETS zem_video_ffmpeg LIBRARY DESTINATION ${ZEM_VIDEO_MODULE_INSTALL_DIR})
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION ${CMAKE_INSTALL_DATADIR}/zem/assets)
 # Generated assets, all but the icon (it goes where the desktop looks for icons).
 install(DIRECTORY "${ZEM_GENERATED_ASSETS_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/zem/generated

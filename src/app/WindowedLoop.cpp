@@ -2,7 +2,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <thread>
+#include <utility>
 
 #include "app/FrameStats.h"
 #include "app/Loops.h"
@@ -45,7 +47,35 @@ void SaveKeyScreenshot(Renderer& r) {
 }
 }  // namespace
 
-int RunWindowed(const Options& o, const FinishFn& finish) {
+// Runs the start on its own thread until Wait, which hands back its answer (or what it threw).
+class StartThread {
+  public:
+    explicit StartThread(const StartFn& start) {
+        if (!start) return;
+        thread_ = std::thread([this, start] {
+            try {
+                ok_ = start();
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        });
+    }
+    ~StartThread() {
+        if (thread_.joinable()) thread_.join();
+    }
+    bool Wait() {
+        if (thread_.joinable()) thread_.join();
+        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+        return ok_;
+    }
+
+  private:
+    std::thread thread_;
+    bool ok_ = true;
+    std::exception_ptr error_;
+};
+
+int RunWindowed(const Options& o, const FinishFn& finish, const StartFn& firstScene) {
     (void)kShowcaseRegistered;
     WindowOptions wo;
     wo.width = o.windowWidth;
@@ -62,11 +92,15 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
         wo.fullscreen = o.fullscreen || last->fullscreen;
     }
     std::string error;
-    std::unique_ptr<Window> window = Window::Open(wo, &error);
+    StartThread loading(firstScene);
+    std::unique_ptr<Window> window = Window::OpenDetached(wo, &error);
+    const bool started = loading.Wait();
     if (!window) {
         std::fprintf(stderr, "zem: cannot open a window: %s (try --headless)\n", error.c_str());
         return 1;
     }
+    if (!started) return 2;
+    window->Attach();
     std::unique_ptr<Renderer> renderer = Renderer::CreateForCurrentContext(
         window->drawableWidth(), window->drawableHeight(), &error);
     if (!renderer) {
@@ -75,9 +109,9 @@ int RunWindowed(const Options& o, const FinishFn& finish) {
     }
 
     Engine& e = Engine::Get();
-    const auto start = Clock::now();
+    const auto begin = Clock::now();
     e.SetRealtimeClock(
-        [start] { return std::chrono::duration<double>(Clock::now() - start).count(); });
+        [begin] { return std::chrono::duration<double>(Clock::now() - begin).count(); });
     Application::ResetQuitRequest();
     auto last = Clock::now();
     FrameStats stats;

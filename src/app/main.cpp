@@ -40,21 +40,29 @@ using namespace zem;
 
 namespace {
 
+bool IsLevelFile(const std::string& scene) {
+    return scene.find('/') != std::string::npos || scene.ends_with(".txt");
+}
+
 // The game starts on its splash screen, which goes on to the world map.
 constexpr const char* kDefaultStartScene = scenes::kSplashScene;
 
-// A scene argument is a build index, a scene name, or a level file.
-bool StartScene(const std::string& scene) {
+// A scene argument is a build index, a scene name, or a level file: what loads it, or nothing
+// (after saying why) when there is no such scene. Only a level file's load can still fail: it
+// reads the file.
+app::StartFn SceneStart(const std::string& scene) {
     Engine& e = Engine::Get();
-    if (scene.empty()) {
-        e.LoadSceneImmediate(kDefaultStartScene);
-        return true;
-    }
+    if (scene.empty())
+        return [] {
+            Engine::Get().LoadSceneImmediate(kDefaultStartScene);
+            return true;
+        };
     // Nothing but the window and the renderer: what the GL driver alone costs (memory figures).
-    if (scene == "empty") {
-        e.NewScene("Empty");
-        return true;
-    }
+    if (scene == "empty")
+        return [] {
+            Engine::Get().NewScene("Empty");
+            return true;
+        };
     const bool numeric = scene.find_first_not_of("0123456789") == std::string::npos;
     if (numeric) {
         // Any number of digits: what does not fit is no build index either.
@@ -63,25 +71,28 @@ bool StartScene(const std::string& scene) {
         if (ec != std::errc() || p != scene.data() + scene.size() || e.SceneNameOf(idx).empty()) {
             std::fprintf(stderr, "zem: --scene: no scene with build index %s\n",
                          Excerpt(scene).c_str());
-            return false;
+            return {};
         }
-        e.LoadSceneImmediate(idx);
-        return true;
+        return [idx] {
+            Engine::Get().LoadSceneImmediate(idx);
+            return true;
+        };
     }
-    if (e.BuildIndexOf(scene) >= 0) {
-        e.LoadSceneImmediate(scene);
-        return true;
-    }
-    if (scene.find('/') != std::string::npos || scene.ends_with(".txt")) {
-        std::string error;
-        if (!scenes::LoadLevelScene(scene, error)) {
+    if (e.BuildIndexOf(scene) >= 0)
+        return [scene] {
+            Engine::Get().LoadSceneImmediate(scene);
+            return true;
+        };
+    if (IsLevelFile(scene)) {
+        return [scene] {
+            std::string error;
+            if (scenes::LoadLevelScene(scene, error)) return true;
             std::fprintf(stderr, "zem: %s\n", error.c_str());
             return false;
-        }
-        return true;
+        };
     }
     std::fprintf(stderr, "zem: --scene: no scene named '%s'\n", Excerpt(scene).c_str());
-    return false;
+    return {};
 }
 
 }  // namespace
@@ -171,6 +182,7 @@ int main(int argc, char** argv) {
         }
         script.Attach();
     }
+    app::StartFn start;
     if (o.peerWorkload) {
         // The workload counts its own frames (N timed ones, then it quits) at the peer's fixed
         // 1/60 s and window size.
@@ -179,9 +191,18 @@ int main(int argc, char** argv) {
         o.frameTime = 1.0f / 60.0f;
         o.fixedFrameTime = true;
         if (!o.windowSet) o.windowWidth = 1280, o.windowHeight = 720;
-        scenes::LoadPeerWorkload(timed);
-    } else if (!StartScene(o.scene)) {
+        start = [timed] {
+            scenes::LoadPeerWorkload(timed);
+            return true;
+        };
+    } else if (!(start = SceneStart(o.scene))) {
         return 2;
+    }
+    // A window loads its first scene while it opens. Headless runs load it here, and so does a
+    // level file, which may turn out unplayable: no window opens for it then.
+    if (o.headless || (!o.peerWorkload && IsLevelFile(o.scene))) {
+        if (!start()) return 2;
+        start = nullptr;
     }
 
     int status = 0;
@@ -197,7 +218,7 @@ int main(int argc, char** argv) {
     app::DoneFn scriptDone;
     if (!o.script.empty()) scriptDone = [&script] { return script.done(); };
     const int rc =
-        o.headless ? app::RunHeadless(o, finish, scriptDone) : app::RunWindowed(o, finish);
+        o.headless ? app::RunHeadless(o, finish, scriptDone) : app::RunWindowed(o, finish, start);
     if (int sig = Application::quitSignal())
         Log::Write(std::string("zem: quit on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
     AudioEngine::Shutdown();

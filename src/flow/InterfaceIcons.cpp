@@ -143,18 +143,16 @@ std::shared_ptr<Texture2D> Texture(InterfaceIcon icon, int size) {
     static std::map<std::pair<InterfaceIcon, int>, std::shared_ptr<Texture2D>> cache;
     auto& slot = cache[{icon, size}];
     if (slot) return slot;
-    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+    // White with the coverage as alpha: one byte a pixel.
+    slot = std::make_shared<Texture2D>(size, size, TextureFormat::Alpha8);
+    uint8_t* px = slot->EditPixels();
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             // Rows are top-down; icon units have y up.
             const Vector2 p{(x + 0.5f) / size, 1.0f - (y + 0.5f) / size};
             const float cover = std::clamp(0.5f - Distance(icon, p) * size, 0.0f, 1.0f);
-            uint8_t* o = &px[(static_cast<size_t>(y) * size + x) * 4];
-            o[0] = o[1] = o[2] = 255;
-            o[3] = static_cast<uint8_t>(std::lround(cover * 255));
+            px[static_cast<size_t>(y) * size + x] = static_cast<uint8_t>(std::lround(cover * 255));
         }
-    slot = std::make_shared<Texture2D>(size, size);
-    slot->SetPixels(px.data());
     return slot;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "localization/LocalizationStrings.h"
+#include "localization/LocalizedFonts.h"
 
 namespace zem {
 namespace {
@@ -73,26 +74,40 @@ ScreenNotice* ScreenNotice::instance() {
     return Current().get();
 }
 
-void ScreenNotice::Show(const std::string& text, float seconds) {
-    if (text.empty()) return;
+std::string ScreenNotice::Entry::Text() const {
+    return withCause ? LocalizationStrings::LocalizeNotice(key, cause)
+                     : LocalizationStrings::LocalizeString(key);
+}
+
+void ScreenNotice::Queue(Entry e) {
+    if (e.key.empty()) return;
     if (!Current()) Current() = Create();
     ScreenNotice* n = Current().get();
-    const std::string shown = LocalizationStrings::LocalizeString(text);
-    for (const Entry& e : n->queue_)
-        if (e.text == shown) return;
-    n->queue_.push_back({shown, std::max(seconds, kFadeIn + kFadeOut)});
+    for (const Entry& q : n->queue_)
+        if (q == e) return;
+    e.seconds = std::max(e.seconds, kFadeIn + kFadeOut);
+    n->queue_.push_back(std::move(e));
+}
+
+void ScreenNotice::Show(const std::string& text, float seconds) {
+    Queue({text, {}, false, seconds});
+}
+
+void ScreenNotice::Show(const std::string& key, const std::string& cause, float seconds) {
+    Queue({key, cause, true, seconds});
 }
 
 std::string ScreenNotice::current() {
     ScreenNotice* n = Current().get();
     if (!n || n->queue_.empty() || n->shownFor_ < 0) return "";
-    return n->queue_.front().text;
+    return n->shownText_;
 }
 
 std::vector<std::string> ScreenNotice::queued() {
     std::vector<std::string> out;
     if (ScreenNotice* n = Current().get())
-        for (const Entry& e : n->queue_) out.push_back(e.text);
+        for (const Entry& e : n->queue_)
+            out.push_back(&e == &n->queue_.front() && n->shownFor_ >= 0 ? n->shownText_ : e.Text());
     return out;
 }
 
@@ -100,8 +115,11 @@ void ScreenNotice::Update() {
     if (queue_.empty()) return;
     if (shownFor_ < 0) {
         shownFor_ = 0;
+        // The words, and the face of their script, are those of the language active now.
+        shownText_ = queue_.front().Text();
         if (label) {
-            label->text = queue_.front().text;
+            label->text = shownText_;
+            label->font = LocalizedFontFor(LocalizationStrings::language());
             // The panel takes the lines the text needs (between two and six of them).
             if (panel)
                 panel->sizeDelta.y =
@@ -119,6 +137,7 @@ void ScreenNotice::Update() {
     if (shownFor_ >= total) {
         queue_.pop_front();
         shownFor_ = -1.0f;
+        shownText_.clear();
         if (group) group->alpha = 0.0f;
         if (label) label->text.clear();
     }

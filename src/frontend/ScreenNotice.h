@@ -25,6 +25,10 @@ class ScreenNotice : public Component {
     // Queues `text` (localized if the text table knows it); the same text already showing or
     // waiting is not queued twice. Creates the notice on first use.
     static void Show(const std::string& text, float seconds = kDefaultSeconds);
+    // Queues the notice `key` of the text table (English wording with "{cause}") with `cause`
+    // filled in; both are put in the active language when the notice comes on screen.
+    static void Show(const std::string& key, const std::string& cause,
+                     float seconds = kDefaultSeconds);
     // The text on screen now, "" if none (for tests and the state dump).
     static std::string current();
     // Everything showing or waiting, in order.
@@ -39,10 +43,19 @@ class ScreenNotice : public Component {
 
   private:
     struct Entry {
-        std::string text;
+        std::string key;
+        std::string cause;
+        bool withCause;
         float seconds;
+        bool operator==(const Entry& o) const {
+            return key == o.key && cause == o.cause && withCause == o.withCause;
+        }
+        // The words in the active language.
+        std::string Text() const;
     };
+    static void Queue(Entry e);
     std::deque<Entry> queue_;
+    std::string shownText_;   // the front entry's words as they went up
     float shownFor_ = -1.0f;  // real seconds the front entry has been up; < 0: none up
 };
 

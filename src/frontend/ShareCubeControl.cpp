@@ -76,8 +76,7 @@ Coroutine NativeShare::ShareScreenshot() {
         // A copy that cannot be made ends here: waiting for the file would wait for ever.
         if (!written) {
             Log::Write("Screenshot not saved: " + error);
-            ScreenNotice::Show(
-                LocalizationStrings::LocalizeString("The picture could not be saved."));
+            ScreenNotice::Show("The picture could not be saved.");
             co_return;
         }
         while (!Files::Exists(target)) co_await Wait::Seconds(0.05f);

@@ -277,6 +277,7 @@ constexpr Entry kLessons[] = {
 // clang-format on
 
 #include "localization/FrontEndTexts.inc"
+#include "localization/NoticeTexts.inc"
 
 std::string Pick(const Entry& e, SystemLanguage l) {
     const char* text = nullptr;
@@ -442,7 +443,35 @@ std::string LocalizationStrings::LocalizeString(std::string_view str) {
         if (str == e.key) return Pick(e, l);
     for (const Entry& e : kFrontEndTexts)
         if (str == e.key) return Pick(e, l);
+    for (const Entry& e : kNoticeTexts)
+        if (str == e.key) return Pick(e, l);
     return std::string(str);
+}
+
+std::string LocalizationStrings::LocalizeCause(std::string_view cause) {
+    for (const Entry& e : kNoticeCauses)
+        if (cause == e.key) return Pick(e, language());
+    return std::string(cause);
+}
+
+std::string LocalizationStrings::LocalizeNotice(std::string_view key, std::string_view cause) {
+    std::string text = LocalizeString(key);
+    // Filled once: a cause that itself reads "{cause}" is not expanded again.
+    const size_t at = text.find(kCausePlaceholder);
+    if (at != std::string::npos) text.replace(at, kCausePlaceholder.size(), LocalizeCause(cause));
+    return text;
+}
+
+std::vector<std::string_view> LocalizationStrings::NoticeKeys() {
+    std::vector<std::string_view> keys;
+    for (const Entry& e : kNoticeTexts) keys.push_back(e.key);
+    return keys;
+}
+
+std::vector<std::string_view> LocalizationStrings::CauseKeys() {
+    std::vector<std::string_view> keys;
+    for (const Entry& e : kNoticeCauses) keys.push_back(e.key);
+    return keys;
 }
 
 std::string LocalizationStrings::OwnName(SystemLanguage l) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/Input.h"
 
@@ -29,6 +30,18 @@ class LocalizationStrings {
     static SystemLanguage language();
     // `str` in the active language if it is exactly one of the keys, else `str` unchanged.
     static std::string LocalizeString(std::string_view str);
+    // The on-screen notice `key` (its English wording, "{cause}" where the cause goes) in the
+    // active language, with `cause` in its place; the cause is localized too when it is one the
+    // table knows. A key that is not a notice comes back as LocalizeString would give it, with
+    // the cause filled in all the same.
+    static std::string LocalizeNotice(std::string_view key, std::string_view cause);
+    // `cause` in the active language if the table knows it (a full disk, no permission, …),
+    // else unchanged: an unknown system error stays as the system words it.
+    static std::string LocalizeCause(std::string_view cause);
+    static constexpr std::string_view kCausePlaceholder = "{cause}";
+    // The notices' keys and the causes' keys, for checks over every text (fonts, placeholders).
+    static std::vector<std::string_view> NoticeKeys();
+    static std::vector<std::string_view> CauseKeys();
     // The next language of availableLanguages becomes active.
     static void SwitchLanguage();
     // A language's name in its own script ("Deutsch", "简体中文"); languages the table does not

@@ -77,7 +77,7 @@ bool PersistanceControl::Save(const Game& game) {
         error.starts_with("the record takes") ? "the record is too large" : Cause(error);
     if (cause != State().failureShown) {
         State().failureShown = cause;
-        ScreenNotice::Show("Progress cannot be saved (" + cause + "). The game keeps trying.");
+        ScreenNotice::Show("Progress cannot be saved ({cause}). The game keeps trying.", cause);
     }
     return false;
 }
@@ -99,8 +99,9 @@ std::unique_ptr<Game> PersistanceControl::Load() {
         State().protectedPath = path;
         Log::Write("Save file " + FileName(path) + " cannot be read (" + error +
                    "); it is left untouched and progress is not saved this session");
-        ScreenNotice::Show("Your saved progress cannot be read (" + Cause(error) +
-                           "). Playing on without saving.");
+        ScreenNotice::Show(
+            "Your saved progress cannot be read ({cause}). Playing on without saving.",
+            Cause(error));
         return Game::FirstRun();
     }
 

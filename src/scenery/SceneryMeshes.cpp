@@ -138,6 +138,13 @@ std::shared_ptr<Mesh> Pillar(float radius, float height, Color base, Color top) 
     return m;
 }
 
+std::shared_ptr<Mesh> SoftCube(float size, Color base, Color light) {
+    auto m = Mesh::CreateRoundedBox(Vector3::one() * size, size * 0.3f, 3);
+    Paint(*m, [&](Vector3 v) { return Mix(base, light, v.y / size + 0.5f); });
+    m->name = "SoftCube";
+    return m;
+}
+
 std::shared_ptr<Mesh> Cloud(float size, uint32_t seed, Color base) {
     auto puff = Mesh::CreateSphere(0.5f, 7, 12);
     auto m = std::make_shared<Mesh>();

@@ -37,6 +37,9 @@ std::shared_ptr<Mesh> Pillar(float radius, float height, Color base, Color top);
 std::shared_ptr<Mesh> Cloud(float size, uint32_t seed, Color base);
 // A spire of rock narrowing to a point, along +y.
 std::shared_ptr<Mesh> Spire(float radius, float height, uint32_t seed, Color base, Color top);
+// A soft cube of the white world, `size` across and rounder than a field, `base` shading to
+// `light` towards its top.
+std::shared_ptr<Mesh> SoftCube(float size, Color base, Color light);
 // The parts of a bird: its body (beak along +z) and one wing reaching out along +x.
 std::shared_ptr<Mesh> BirdBody(Color base);
 std::shared_ptr<Mesh> BirdWing(Color base);

@@ -1,6 +1,7 @@
 // The five worlds, each from the same pieces in one soft style. Every world keeps its tall
 // things behind the board and to its sides; on the camera's side only low things, so the board
 // stays the clearest thing on the screen.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -294,16 +295,31 @@ void WorldBuilder::WhiteCube() {
     air.skyHorizon = {1, 1, 1};
     Air(air);
 
-    // Pale cubes floating and turning slowly, higher the further back.
+    // Cubes floating and turning slowly, higher the further back. None passes for a field:
+    // lavender-grey where the fields are white, rounder, and near the board small and hanging
+    // well below it; only far out, where the haze takes them, do they rise to the board's height
+    // (under a menu not even there, so none floats behind the title or the buttons).
+    const Color cubeBase{0.68f, 0.70f, 0.86f}, cubeLight{0.80f, 0.81f, 0.94f};
     for (int i = 0; i < 12; ++i) {
         const float angle = SomeAngle(i % 4 == 0);
         const bool near = NearSide(angle);
-        const float size = (near ? dice_.Range(0.3f, 0.6f) : dice_.Range(0.5f, 1.8f)) * U_;
+        float size = (near ? dice_.Range(0.3f, 0.6f) : dice_.Range(0.5f, 1.8f)) * U_;
         const float dist = Ring(2.5f, 16);
-        const float y = near ? -2.0f : -1.2f + (dist - R_) / U_ * 0.2f + dice_.Range(-0.5f, 0.5f);
+        // How far (in scenery units) past the board's neighbourhood the cube floats.
+        const float out = (dist - std::max(R_, 3.5f)) / U_ - 6;
+        const float lift = dice_.Range(0, 1);
+        float y;
+        if (near) {
+            y = -2.0f;
+        } else if (out <= 0 || s_.lowAllRound) {
+            if (out <= 0) size = std::min({size, 0.6f * U_, 0.6f});  // smaller than a field
+            y = -1.5f - size * 0.5f - lift * 0.5f;  // its top a unit below the fields' foot
+        } else {
+            y = -2.0f + out * 0.3f + lift;
+        }
         GameObject* cube =
-            Piece("FloatingCube", Mesh::CreateRoundedBox(Vector3::one() * size, size * 0.12f, 3),
-                  LitMaterial(), Around(angle, dist, y),
+            Piece("FloatingCube", SoftCube(size, cubeBase, cubeLight), LitMaterial(),
+                  Around(angle, dist, y),
                   Quaternion::Euler(dice_.Range(0, 360), dice_.Range(0, 360), dice_.Range(0, 360)));
         auto* spin = cube->AddComponent<RotateControl>();
         spin->rotateX = dice_.Next() < 0.5f;

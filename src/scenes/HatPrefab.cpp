@@ -23,7 +23,10 @@ constexpr Color kCharcoal{0.25f, 0.25f, 0.30f}, kCoral{0.94f, 0.45f, 0.42f},
     kCream{0.98f, 0.95f, 0.86f}, kBrown{0.72f, 0.50f, 0.32f}, kDarkBrown{0.46f, 0.31f, 0.22f},
     kRed{0.92f, 0.36f, 0.34f}, kSky{0.42f, 0.62f, 0.94f}, kWhite{0.98f, 0.98f, 0.97f},
     kPurple{0.55f, 0.40f, 0.76f}, kLemon{0.99f, 0.86f, 0.36f}, kSilver{0.56f, 0.61f, 0.70f},
-    kMint{0.55f, 0.85f, 0.65f}, kHorn{0.93f, 0.86f, 0.70f}, kHornTip{0.80f, 0.72f, 0.56f};
+    kMint{0.55f, 0.85f, 0.65f},
+    // The horns in a bone tone dark enough to stay horn under the levels' bright light (an
+    // ivory washed out to white there), the tips darker still.
+    kHorn{0.76f, 0.62f, 0.42f}, kHornTip{0.50f, 0.40f, 0.28f};
 
 GameObject* Node(Transform* parent, const std::string& name) {
     GameObject* go = GameObject::CreateTemplate(name);

@@ -111,6 +111,9 @@ const Words kResetAndroid{
 
 constexpr Color kDanger{1.0f, 0.72f, 0.66f, 1};
 constexpr Color kSoft{0.93f, 0.94f, 0.96f, 1};
+// The outline of the page dots.
+constexpr Color kDotRing{0.20f, 0.22f, 0.27f, 0.55f};
+constexpr float kDotRingWidth = 4;
 
 template <class Fn>
 Button* Wire(Button* b, Component* owner, Fn fn) {
@@ -209,6 +212,15 @@ Zem2_LevelSelectUI* MakeHubInterface(Zem2LevelSelectInputController* input) {
     auto* pageDots = dots->AddComponent<Zem2HubPageDots>();
     pageDots->input = input;
     for (int p = 0; p < 4; ++p) {
+        // A dark ring under each dot keeps it readable on the light worlds (the dust world's
+        // sand, the ice); on the dark ones it is hardly seen.
+        GameObject* ring =
+            Element(&dots->transform(), "DotRing" + std::to_string(p + 1), {0.5f, 0.5f},
+                    {-90.0f + 60.0f * p, 0}, {34 + 2 * kDotRingWidth, 34 + 2 * kDotRingWidth});
+        auto* ringImg = ring->AddComponent<Image>();
+        ringImg->color = kDotRing;
+        ringImg->cornerRadius = 17 + kDotRingWidth;
+        ringImg->raycastTarget = false;
         GameObject* d = Element(&dots->transform(), "Dot" + std::to_string(p + 1), {0.5f, 0.5f},
                                 {-90.0f + 60.0f * p, 0}, {34, 34});
         auto* img = d->AddComponent<Image>();

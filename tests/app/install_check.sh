@@ -22,6 +22,8 @@ for f in bin/zem share/applications/zem.desktop share/icons/hicolor/256x256/apps
          share/zem/generated/audio/music_intro.ogg; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+# The video decoder is a module the program loads when the intro plays.
+[ -n "$(find "$prefix" -name 'libzem_video_ffmpeg.so' -type f)" ] || fail "the video decoder module is not installed"
 grep -q '^Exec=zem$' "$prefix/share/applications/zem.desktop" || fail "the menu entry runs no zem"
 grep -q '^Icon=zem$' "$prefix/share/applications/zem.desktop" || fail "the menu entry has no icon"
 file "$prefix/share/icons/hicolor/256x256/apps/zem.png" | grep -q "PNG image data, 256 x 256" ||

@@ -30,7 +30,9 @@ TEST(InterfaceIcons, EveryIconHasInkInsideItsSquareAndNoTwoAreAlike) {
         int ink = 0, edge = 0;
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
-                const uint8_t v = tex->pixels()[(y * n + x) * 4 + 3];
+                const Color c = tex->GetPixel(x, n - 1 - y);  // y from the bottom
+                EXPECT_EQ(c.r, 1.0f);
+                const auto v = static_cast<uint8_t>(std::lround(c.a * 255));
                 a.push_back(v);
                 ink += v > 127;
                 const bool border = x < 3 || y < 3 || x >= n - 3 || y >= n - 3;

@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "engine/core/Core.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizationStrings.h"
 #include "localization/LocalizeColor.h"
 #include "localization/LocalizeText.h"
+#include "localization/LocalizedFonts.h"
 #include "localization/Zem2LocalizedText.h"
 
 using namespace zem;
@@ -220,6 +222,83 @@ TEST_F(LocalizationTest, AcknowledgementsAndRightsLineHaveTheirTranslations) {
 }
 
 // ---------------------------------------------------------------- the language switch
+
+// ---------------------------------------------------------------- the notices
+
+TEST_F(LocalizationTest, NoticesFillInTheirCauseLocalizedWhereTheTableKnowsIt) {
+    const char* kSave = "Progress cannot be saved ({cause}). The game keeps trying.";
+    const char* kRead = "Your saved progress cannot be read ({cause}). Playing on without saving.";
+    struct Row {
+        L lang;
+        const char* key;
+        const char* cause;
+        const char* expected;
+    } rows[] = {
+        // English reads as it always has, the cause as the system words it.
+        {L::English, kSave, "No space left on device",
+         "Progress cannot be saved (No space left on device). The game keeps trying."},
+        // An error the table does not know stays in the system's words.
+        {L::French, kSave, "Stale file handle",
+         "La progression ne peut pas être enregistrée (Stale file handle). Le jeu continue "
+         "d'essayer."},
+        {L::ChineseTraditional, kRead, "Permission denied",
+         "無法讀取已儲存的進度（沒有存取權限）。遊戲繼續進行，但不會儲存。"},
+        // A language without a column gets the English sentence and cause.
+        {L::Japanese, kRead, "Permission denied",
+         "Your saved progress cannot be read (Permission denied). Playing on without saving."},
+        // The cause goes in once; a cause that reads like the placeholder is not expanded.
+        {L::German, kSave, "{cause}",
+         "Der Fortschritt kann nicht gespeichert werden ({cause}). Das Spiel versucht es weiter."},
+    };
+    for (const Row& r : rows) {
+        SetDevice(r.lang);
+        EXPECT_EQ(LS::LocalizeNotice(r.key, r.cause), r.expected)
+            << Application::LanguageName(r.lang) << " '" << r.cause << "'";
+    }
+}
+
+// Every notice and cause of every column: a placeholder where the cause goes, and each character
+// from a real glyph of the language's font, Latin ones from the rounded face and CJK ones from
+// the script's own face, so no line mixes faces or shows a missing-glyph box.
+TEST_F(LocalizationTest, EveryNoticeHasItsPlaceholderAndItsGlyphsInTheLanguagesFont) {
+    struct Column {
+        L lang;
+        const char* cjkFamily;
+    };
+    for (const Column& c :
+         {Column{L::English, ""}, Column{L::French, ""}, Column{L::German, ""},
+          Column{L::Norwegian, ""}, Column{L::ChineseSimplified, "Noto Sans CJK SC"},
+          Column{L::ChineseTraditional, "Noto Sans CJK TC"}}) {
+        SetDevice(c.lang);
+        std::shared_ptr<Font> font = LocalizedFontFor(c.lang);
+        ASSERT_TRUE(font && font->valid());
+        std::vector<std::string> texts;
+        for (std::string_view key : LS::NoticeKeys()) {
+            const std::string text = LS::LocalizeString(key);
+            if (c.lang != L::English) EXPECT_NE(text, key) << "untranslated: " << key;
+            EXPECT_EQ(key.find(LS::kCausePlaceholder) == std::string_view::npos,
+                      text.find(LS::kCausePlaceholder) == std::string::npos)
+                << text;
+            texts.push_back(text);
+        }
+        for (std::string_view cause : LS::CauseKeys()) {
+            if (c.lang != L::English) EXPECT_NE(LS::LocalizeCause(cause), cause) << cause;
+            texts.push_back(LS::LocalizeCause(cause));
+        }
+        for (const std::string& text : texts)
+            for (char32_t cp : DecodeUtf8(text)) {
+                if (cp == U' ') continue;
+                const Font::GlyphRef g = font->Resolve(cp, FontStyle::Normal);
+                const std::string where = std::string(Application::LanguageName(c.lang)) + " U+" +
+                                          std::to_string(static_cast<uint32_t>(cp)) + " in " + text;
+                ASSERT_FALSE(g.missing) << where;
+                const bool cjk = cp >= 0x2E80;
+                EXPECT_EQ(font->FaceFamily(FontStyle::Normal, g.face),
+                          cjk ? c.cjkFamily : "Comfortaa")
+                    << where;
+            }
+    }
+}
 
 TEST_F(LocalizationTest, TheSwitchCyclesFromNorwegianWhateverTheDeviceLanguage) {
     const L cycle[] = {L::Norwegian, L::ChineseSimplified, L::ChineseTraditional, L::French,

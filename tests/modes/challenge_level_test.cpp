@@ -28,7 +28,6 @@ class ChallengeLevel : public LevelFixture {
         GameModeManager::Get()->m_currentMode = GameModeManager::GameMode::PERMADEATH;
     }
     static int Int(const char* key) { return Game::Get()->GetIntegerForKey(key, -100); }
-    static std::string Scene() { return Engine::Get().activeScene().name; }
     // The run after a failure on the third level: recorded, and a new run drawn.
     void ExpectFailedOnThird() {
         EXPECT_EQ(Int("pe_de_la_tr_1"), 3);

@@ -2,70 +2,32 @@
 // pointer drags in world units and by the keyboard.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/Core.h"
-#include "engine/input/Input.h"
-#include "engine/io/Paths.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/render/Camera.h"
-#include "modes/GameModeManager.h"
-#include "modes/PermaDeathManager.h"
-#include "platform/GameService.h"
-#include "platform/NativeCloudStorage.h"
-#include "progress/Game.h"
 #include "progress/Zem2LevelSelectEntry.h"
 #include "progress/Zem2LevelSelectInputController.h"
 #include "progress/Zem2_LevelSelectUI.h"
 #include "progress/Zem2_StageLineController.h"
-#include "scenes/BuildList.h"
 #include "scenes/HubScene.h"
 #include "scenes/LevelBuilder.h"
 #include "services/NativeCallsDelegate.h"
+#include "support/GameFixture.h"
 
 namespace zem::testing {
 
-class HubFixture : public ::testing::Test {
+class HubFixture : public GameFixture {
   protected:
-    void SetUp() override {
-        Engine::Reset();
-        Input::Install();
-        Input::Clear();
-        Screen::Set(1080, 1920, 440);
-        Random::InitState(1);
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("zem-hub-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        Paths::SetDataDir(dataDir_.string());
+    HubFixture() : GameFixture("hub") {}
+
+    void NewProcess() override {
+        GameFixture::NewProcess();
         PlayerPrefs::Reload();
-        NativeCloudStorage::ResetForTests();
-        NativeCloudStorage::SetCloudDir((dataDir_ / "cloud").string());
         NativeCallsDelegate::ResetForTests();
-        GameService::ResetForTests();
-        Game::ResetForTests();
-        GameModeManager::ResetForTests();
-        PermaDeathManager::ResetForTests();
-        AudioEngine::Init(AudioEngine::Backend::Null);
         Zem2_LevelSelectUI::_settingsPanelActive = false;
         Zem2LevelSelectInputController::buttonTouchEnabled = true;
-        scenes::InstallBuildList();
         scenes::RegisterLevelScenes();
         scenes::RegisterHubScene();
         scenes::RegisterClassicListScene();
-    }
-    void TearDown() override {
-        Engine::Reset();
-        Input::Clear();
-        Game::ResetForTests();
-        NativeCloudStorage::ResetForTests();
-        std::filesystem::remove_all(dataDir_);
     }
 
     // Loads the hub and lets its first page animation end.
@@ -77,8 +39,6 @@ class HubFixture : public ::testing::Test {
         ASSERT_NE(ui, nullptr);
         Run(1.0f);
     }
-    void Run(float seconds) { Engine::Get().RunFor(seconds); }
-    void Frame() { Engine::Get().Step(1 / 60.f); }
 
     float HolderX() const { return input->camHolder->position().x; }
     // Pointer pixels for a camera move of `world` units (positive: towards later pages).
@@ -99,12 +59,6 @@ class HubFixture : public ::testing::Test {
             Frame();
         }
     }
-    void Key(KeyCode k) {
-        Input::FeedKeyDown(k);
-        Frame();
-        Input::FeedKeyUp(k);
-        Frame();
-    }
 
     Zem2LevelSelectEntry* Entry(int level) const {
         GameObject* go = GameObject::Find(scenes::HubEntryName(level));
@@ -117,17 +71,10 @@ class HubFixture : public ::testing::Test {
         return {s.x, s.y};
     }
     // A press and release on the entry, routed as a player's tap.
-    void TapEntry(int level) {
-        const Vector2 p = ScreenOf(level);
-        Input::FeedPointerDown(p);
-        Frame();
-        Input::FeedPointerUp(p);
-        Frame();
-    }
+    void TapEntry(int level) { Click(ScreenOf(level)); }
 
     Zem2LevelSelectInputController* input = nullptr;
     Zem2_LevelSelectUI* ui = nullptr;
-    std::filesystem::path dataDir_;
 };
 
 }  // namespace zem::testing

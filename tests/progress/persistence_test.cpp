@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 
 #include "NrbfComposer.h"
+#include "engine/ui/Text.h"
 #include "frontend/ScreenNotice.h"
+#include "localization/LocalizationStrings.h"
 #include "progress/PersistanceControl.h"
 #include "progress/SaveFormat.h"
 
@@ -323,4 +326,65 @@ TEST_F(Persistence, FailedSavesAreToldOncePerCauseAndRetried) {
     int failures = 0;
     for (const std::string& l : Log::Lines()) failures += l.starts_with("Save failed: ");
     EXPECT_EQ(failures, 4);
+}
+
+// The notices come in the language active when they go up, their cause in it too where the
+// text table knows the cause; the log stays English for the tools that read it.
+TEST_F(Persistence, NoticesAreShownInTheActiveLanguageWithTheirCause) {
+    using L = SystemLanguage;
+    struct Case {
+        const char* name;
+        L device;
+        bool switchBeforeShown;  // the settings' button pressed once (Norwegian) meanwhile
+        std::function<void()> fail;
+        const char* logged;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"save failing, German", L::German, false,
+         [] {
+             FileFaults::FailNth(1, FileFaults::Op::Open);
+             EXPECT_FALSE(Game::Get()->flush());
+         },
+         "Save failed: ",
+         "Der Fortschritt kann nicht gespeichert werden (Lese- oder Schreibfehler). Das Spiel "
+         "versucht es weiter."},
+        {"record too large, Simplified Chinese", L::ChineseSimplified, false,
+         [] {
+             const std::string mib(1u << 20, 'x');
+             for (int i = 0; i < 5; ++i)
+                 Game::Get()->SetStringForKey("flood_" + std::to_string(i), mib);
+             EXPECT_FALSE(Game::Get()->flush());
+         },
+         "Save failed: the record takes ", "无法保存进度（存档过大）。游戏会继续尝试。"},
+        {"save unreadable on an English device, switched before it shows", L::English, true,
+         [this] {
+             WriteRaw(SaveFormat::Serialize(Progress()));
+             FileFaults::FailNth(1, FileFaults::Op::Read);
+             Restart();
+         },
+         "Save file savegame.gd cannot be read (",
+         "Den lagrede fremgangen din kan ikke leses (lese- eller skrivefeil). Spillet fortsetter "
+         "uten å lagre."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        Log::Clear();
+        Game::ResetForTests();
+        PersistanceControl::ResetForTests();
+        Application::SetSystemLanguage(c.device);
+        LocalizationStrings::ResetForTests();
+        Game::Get();
+        c.fail();
+        FileFaults::Clear();
+        if (c.switchBeforeShown) LocalizationStrings::SwitchLanguage();
+        Engine::Get().Step(1.0f / 60.0f);
+        EXPECT_EQ(ScreenNotice::current(), c.shown);
+        ASSERT_TRUE(ScreenNotice::instance() && ScreenNotice::instance()->label);
+        EXPECT_EQ(ScreenNotice::instance()->label->text, c.shown);
+        EXPECT_TRUE(Log::Contains(c.logged));
+    }
+    Application::SetSystemLanguage(L::English);
+    LocalizationStrings::ResetForTests();
 }

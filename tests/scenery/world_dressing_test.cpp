@@ -3,11 +3,15 @@
 // performance mode, and the one-call dressing for other scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "LevelFixture.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -229,6 +233,54 @@ TEST(DressWorld, UnderAMenuThePillarsAndSpiresStayLowAllRound) {
         EXPECT_GT(highest(w, prop, false), 0.5f) << prop << ": tall behind the board in a level";
         EXPECT_LT(highest(w, prop, true), 0.0f) << prop << ": below the fields under a menu";
     }
+    Engine::Reset();
+    Paths::SetDataDir("");
+}
+
+TEST(DressWorld, TheWhiteWorldsCubesDoNotPassForFields) {
+    test::ScratchDir data("dress-cubes");
+    Paths::SetDataDir(data.str());
+    Engine::Reset();
+    // The white world's fields are #F0F0F0, one unit across, resting with their foot at -0.5.
+    const float fieldWhite = 0xF0 / 255.0f;
+    int cubes = 0, nearBoard = 0;
+    for (float radius : {2.5f, 4.0f, 8.0f})
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            Engine::Get().ReplaceScene("white", -1, [radius, seed] {
+                DressingSettings s;
+                s.radius = radius;
+                s.seed = seed;
+                DressWorld(World::WhiteCube, nullptr, s);
+            });
+            Engine::Get().Step(1 / 60.f);
+            for (GameObject* go : Engine::Get().AllObjects()) {
+                if (go->name != "FloatingCube") continue;
+                ++cubes;
+                auto* r = go->GetComponent<MeshRenderer>();
+                auto* f = go->GetComponent<MeshFilter>();
+                ASSERT_TRUE(r && f && f->sharedMesh);
+                const Vector3 at = go->transform().position();
+                const std::string where = "radius " + std::to_string(radius) + " seed " +
+                                          std::to_string(seed) + " at " + at.ToString();
+                // The colour it is drawn in: the material's, times the vertices' (white without).
+                const Color paint = r->sharedMaterial ? r->sharedMaterial->color : Color::white();
+                std::vector<Color> colours = f->sharedMesh->colors();
+                if (colours.empty()) colours.push_back(Color::white());
+                for (const Color& c : colours)
+                    EXPECT_LT(std::min({c.r * paint.r, c.g * paint.g, c.b * paint.b}),
+                              fieldWhite - 0.1f)
+                        << "a cube as white as the fields, " << where;
+                // Within three units of the board's square it hangs below the fields, smaller
+                // than one.
+                const float outside = std::max(std::fabs(at.x), std::fabs(at.z)) - radius;
+                if (outside > 3) continue;
+                ++nearBoard;
+                EXPECT_LT(r->worldBounds().max().y, -0.5f) << where;
+                EXPECT_LT(f->sharedMesh->bounds().size().x, 1.0f) << where;
+            }
+        }
+    EXPECT_GE(cubes, 3 * 12 * 12);
+    EXPECT_GT(nearBoard, 0) << "no cube came near a board: the check above saw nothing";
     Engine::Reset();
     Paths::SetDataDir("");
 }

@@ -93,7 +93,7 @@ TEST_F(BeeTest, TheMeadowComesDownAheadOfTheCharacterAndLeadsIntoTheGarden) {
     EXPECT_TRUE(*Game::Get() == before);
     EXPECT_FALSE(SaveFileWritten());
     Key(KeyFor(walk->moves.back().first, walk->moves.back().second));
-    ASSERT_TRUE(RunUntil([this] { return SceneName() == scenes::kBeeLevel02; }, 6.0f));
+    ASSERT_TRUE(RunUntil([this] { return Scene() == scenes::kBeeLevel02; }, 6.0f));
     Run(0.1f);
     EXPECT_TRUE(*Game::Get() == WithFinalReached(before, *Game::Get()));
     ASSERT_TRUE(SaveFileWritten());
@@ -114,7 +114,7 @@ TEST_F(BeeTest, TheLastLevelOfTheFourWorldsLeadsOnIntoTheMeadow) {
         },
         8.0f));
     menu->LoadNextLevel();
-    ASSERT_TRUE(RunUntil([this] { return SceneName() == scenes::kBeeLevel01; }, 5.0f));
+    ASSERT_TRUE(RunUntil([this] { return Scene() == scenes::kBeeLevel01; }, 5.0f));
 }
 
 TEST_F(BeeTest, TheRestartButtonTurnsOnceAndReloadsTheLevelOnce) {
@@ -125,7 +125,7 @@ TEST_F(BeeTest, TheRestartButtonTurnsOnceAndReloadsTheLevelOnce) {
     Transform& button = menu->ReloadBtn->transform();
     const Vector3 size = button.localScale();
     int loads = 0;
-    Engine::Get().sceneLoaded.Add(this, [&loads](const Scene&) { ++loads; });
+    Engine::Get().sceneLoaded.Add(this, [&loads](const zem::Scene&) { ++loads; });
 
     menu->ReloadBtn->onClick.Invoke();
     menu->ReloadBtn->onClick.Invoke();  // the second press finds the menu off
@@ -141,7 +141,7 @@ TEST_F(BeeTest, TheRestartButtonTurnsOnceAndReloadsTheLevelOnce) {
     EXPECT_EQ(loads, 1);
     Engine::Get().sceneLoaded.Remove(this);
     FindPlayer();
-    EXPECT_EQ(SceneName(), scenes::kBeeLevel01);
+    EXPECT_EQ(Scene(), scenes::kBeeLevel01);
     EXPECT_EQ(Holder(), Vector3(-1, 1, 0));  // from the start again
 }
 
@@ -216,7 +216,7 @@ TEST_F(BeeTest, TheGardensEndSlowsTheCharacterAndHandsOverToTheFinalSequence) {
     Run(2.5f);  // 3 s after the slow-down the final sequence starts closing the picture
     EXPECT_EQ(cover->color.a, 0.0f);
     ASSERT_TRUE(RunUntil([cover] { return cover->color.a > 0; }, 0.5f));
-    EXPECT_EQ(SceneName(), scenes::kBeeLevel02);
+    EXPECT_EQ(Scene(), scenes::kBeeLevel02);
     ASSERT_TRUE(RunUntil([cover] { return cover->color.a == 1.0f; }, 3.2f));
     ASSERT_TRUE(RunUntil([this] { return Engine::Get().activeScene().buildIndex == 61; }, 2.2f));
     // Nothing more was kept; the music switch was read (and so stored at its default) as the
@@ -278,7 +278,7 @@ TEST_F(BeeTest, TheBeeTriggerFadesTheInterfaceAndOpensTheMeadow) {
     EXPECT_FALSE(group->interactable);
     trigger->LoadBeeLevel01();
     Run(0.1f);
-    EXPECT_EQ(SceneName(), scenes::kBeeLevel01);
+    EXPECT_EQ(Scene(), scenes::kBeeLevel01);
 }
 
 }  // namespace

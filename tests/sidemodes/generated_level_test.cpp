@@ -71,7 +71,7 @@ TEST_F(GeneratedLevelTest, TheSolversWayReachesTheGoalAndTheSceneComesBackWithAN
         Run(0.2f);
         Control* next = Generator();
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(SceneName(), scenes::kGeneratedLevelScene);
+        EXPECT_EQ(Scene(), scenes::kGeneratedLevelScene);
         EXPECT_EQ(Plate(), "02");
         EXPECT_TRUE(next->board != first) << "seed " << seed;
         EXPECT_TRUE(scenes::GeneratedBoardSolvable(next->board));
@@ -87,7 +87,7 @@ TEST_F(GeneratedLevelTest, ARestartOrAnotherVisitBeforeTheFinishPlaysTheSameBoar
     ASSERT_NO_FATAL_FAILURE(Open(scenes::kGeneratedLevelScene));
     const Control::Board first = Generator()->board;
     int loads = 0;
-    Engine::Get().sceneLoaded.Add(&loads, [&loads](const Scene&) { ++loads; });
+    Engine::Get().sceneLoaded.Add(&loads, [&loads](const zem::Scene&) { ++loads; });
     auto opened = [&loads] {
         GameObject* p = GameObject::FindWithTag("Player");
         auto* t = p ? p->GetComponent<TouchControl>() : nullptr;
@@ -122,9 +122,9 @@ TEST_F(GeneratedLevelTest, TheStartBoardsSecretFieldsOpenTheSideModes) {
         ASSERT_NO_FATAL_FAILURE(Open("StartScene"));
         for (size_t i = 0; i + 1 < c.way.size(); ++i)
             ASSERT_TRUE(StepAndSettle(c.way[i].first, c.way[i].second));
-        EXPECT_EQ(SceneName(), "StartScene");
+        EXPECT_EQ(Scene(), "StartScene");
         Key(KeyFor(c.way.back().first, c.way.back().second));
-        ASSERT_TRUE(RunUntil([&c, this] { return SceneName() == c.scene; }, 3.0f)) << c.scene;
+        ASSERT_TRUE(RunUntil([&c, this] { return Scene() == c.scene; }, 3.0f)) << c.scene;
         EXPECT_EQ(GameModeManager::Get()->CurrentMode(), GameModeManager::GameMode::DEFAULT);
     }
 }

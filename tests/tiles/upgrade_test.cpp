@@ -30,11 +30,6 @@ std::string UpgradeLevel(int skill) {
 class UpgradeTest : public LevelFixture {
   protected:
     UpgradeController* Tile() { return GameObject::FindObjectOfType<UpgradeController>(); }
-    GameObject* Named(const char* name) {
-        for (GameObject* go : Engine::Get().AllObjects())
-            if (go->name == name) return go;
-        return nullptr;
-    }
     Animator* CameraPivot() {
         GameObject* cam = GameObject::FindWithTag("MainCamera");
         return cam ? cam->transform().parent()->gameObject()->GetComponent<Animator>() : nullptr;

@@ -20,6 +20,16 @@ void LogUnreadable(const std::filesystem::path& file, const std::string& why) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, LoadType type) {
+    return Open(file, &type, 0.0);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadByLength(const std::filesystem::path& file,
+                                                   double streamLongerThan) {
+    return Open(file, nullptr, streamLongerThan);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Open(const std::filesystem::path& file, const LoadType* fixed,
+                                           double streamLongerThan) {
     SF_INFO info{};
     SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
     if (!f) {
@@ -34,6 +44,12 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, Lo
         LogUnreadable(file, "only mono and stereo sounds are supported");
         return nullptr;
     }
+
+    LoadType type = LoadType::DecompressOnLoad;
+    if (fixed)
+        type = *fixed;
+    else if (static_cast<double>(info.frames) / info.samplerate > streamLongerThan)
+        type = LoadType::Streaming;
 
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = file.stem().string();

@@ -30,6 +30,10 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     // WAV, Ogg Vorbis or FLAC, mono or stereo. nullptr and one log line if the file is
     // missing or cannot be decoded. The name is the file stem.
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, LoadType type);
+    // As Load, the way chosen by the length in the file's header: streamed when longer than
+    // `streamLongerThan` seconds. The file is opened once for both.
+    static std::shared_ptr<AudioClip> LoadByLength(const std::filesystem::path& file,
+                                                   double streamLongerThan);
     // From samples in -1..1 (interleaved when stereo); nullptr and a log line if the shape is
     // wrong (channels not 1 or 2, frequency not positive, a partial frame).
     static std::shared_ptr<AudioClip> Create(std::string name, std::span<const float> interleaved,
@@ -68,6 +72,9 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
 
   private:
     AudioClip() = default;
+    // `type` null: chosen by length against `streamLongerThan`.
+    static std::shared_ptr<AudioClip> Open(const std::filesystem::path& file, const LoadType* type,
+                                           double streamLongerThan);
     std::string name_;
     std::filesystem::path file_;
     size_t samples_ = 0;

@@ -1,7 +1,5 @@
 #include "engine/audio/AudioLibrary.h"
 
-#include <sndfile.h>
-
 #include <map>
 #include <string>
 #include <system_error>
@@ -30,15 +28,6 @@ bool IsPlainStem(std::string_view name) {
     for (char c : name)
         if (c == '/' || c == '\\' || c == '\0') return false;
     return true;
-}
-
-// Length in seconds from the header alone, to choose between decoding and streaming.
-double HeaderSeconds(const std::filesystem::path& file) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
-    if (!f) return 0.0;
-    sf_close(f);
-    return info.samplerate > 0 ? static_cast<double>(info.frames) / info.samplerate : 0.0;
 }
 
 }  // namespace
@@ -114,9 +103,9 @@ std::shared_ptr<AudioClip> AudioLibrary::Load(std::string_view name) {
         return fail("Audio: clip \"" + stem + "\" not found in " + where);
     }
 
-    auto type = HeaderSeconds(found) > s.streamingThreshold ? AudioClip::LoadType::Streaming
-                                                            : AudioClip::LoadType::DecompressOnLoad;
-    std::shared_ptr<AudioClip> clip = AudioClip::Load(found, type);  // logs its own failure
+    // Long sounds stream from their file, short ones are decoded into memory; it logs its own
+    // failure.
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadByLength(found, s.streamingThreshold);
     if (!clip) {
         s.failed.emplace(stem, true);
         return nullptr;

@@ -49,9 +49,19 @@ class Dispatcher final : public btCollisionDispatcher {
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, made and
+// written through when the world is (some 4 MiB resident). A board's moving pieces touch a
+// few dozen things at most; past the pool Bullet takes further ones from the heap.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct World::Bullet {
     Filter filter;  // first: outlives the pair cache that points at it
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -19,10 +19,12 @@ std::unordered_set<const Texture2D*>& Live() {
 }
 }  // namespace
 
-Texture2D::Texture2D(int w, int h) {
+Texture2D::Texture2D(int w, int h) : Texture2D(w, h, TextureFormat::Rgba8) {}
+
+Texture2D::Texture2D(int w, int h, TextureFormat format) : format_(format) {
     width_ = std::max(0, w);
     height_ = std::max(0, h);
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    pixels_.assign(static_cast<size_t>(width_) * height_ * bytesPerPixel(), 0);
     Live().insert(this);
 }
 
@@ -42,8 +44,13 @@ void Texture2D::SetPixels(const uint8_t* rgba) {
 void Texture2D::Resize(int w, int h, const uint8_t* rgba) {
     width_ = std::max(0, w);
     height_ = std::max(0, h);
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    pixels_.assign(static_cast<size_t>(width_) * height_ * bytesPerPixel(), 0);
     SetPixels(rgba);
+}
+
+uint8_t* Texture2D::EditPixels() {
+    dirty_ = true;
+    return pixels_.data();
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -51,6 +58,8 @@ Color Texture2D::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     size_t row = static_cast<size_t>(height_ - 1 - y);  // memory is top-down
+    if (format_ == TextureFormat::Alpha8)
+        return Color::FromBytes(255, 255, 255, pixels_[row * width_ + x]);
     const uint8_t* p = &pixels_[(row * width_ + x) * 4];
     return Color::FromBytes(p[0], p[1], p[2], p[3]);
 }
@@ -62,18 +71,28 @@ unsigned int Texture2D::glId() const {
         GLuint id = 0;
         glGenTextures(1, &id);
         gl_ = id;
+        if (format_ == TextureFormat::Alpha8) {
+            // One channel in memory, sampled as white with that channel's coverage as alpha.
+            glBindTexture(GL_TEXTURE_2D, gl_);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
     }
     if (!fresh && !dirty_ && uploadedFilter_ == filterMode && uploadedWrap_ == wrapMode) return gl_;
     glBindTexture(GL_TEXTURE_2D, gl_);
     if (fresh || dirty_) {
         // GL's first row is the bottom one: upload the rows flipped.
         std::vector<uint8_t> flipped(pixels_.size());
-        size_t stride = static_cast<size_t>(width_) * 4;
+        size_t stride = static_cast<size_t>(width_) * bytesPerPixel();
         for (int r = 0; r < height_; ++r)
             std::memcpy(&flipped[static_cast<size_t>(r) * stride],
                         &pixels_[static_cast<size_t>(height_ - 1 - r) * stride], stride);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        const bool alpha = format_ == TextureFormat::Alpha8;
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, width_, height_, 0,
+                     alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
                      flipped.empty() ? nullptr : flipped.data());
         dirty_ = false;
     }

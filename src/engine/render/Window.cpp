@@ -76,6 +76,12 @@ bool OnSomeDisplay(int x, int y, int w, int h) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
+    std::unique_ptr<Window> w = OpenDetached(o, error);
+    if (w) w->Attach();
+    return w;
+}
+
+std::unique_ptr<Window> Window::OpenDetached(const WindowOptions& o, std::string* error) {
     // A tap must be one press: we read fingers ourselves.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -124,12 +130,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w->window_)), &b) == 0)
             w->windowed_.x = b.x + (b.w - o.width) / 2, w->windowed_.y = b.y + (b.h - o.height) / 2;
     }
-    w->UpdateSize();
+    return w;
+}
+
+void Window::Attach() {
+    UpdateSize();
     // Controllers are welcome but not needed: without the subsystem the game plays on.
     std::string padError;
     if (!GameControllers::Init(&padError))
         Log::Write("zem: game controllers are not available: " + padError);
-    return w;
 }
 
 Window::~Window() {

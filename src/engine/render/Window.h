@@ -35,6 +35,11 @@ class Window {
     // Opens the window, makes its GL 3.3 core context current and sets Screen to its drawable
     // size. nullptr with `error` on failure (no display, no GL).
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+    // Open in two halves, for a start that loads its first scene meanwhile on another thread:
+    // OpenDetached touches nothing but SDL (the window, its GL context current on this
+    // thread); Attach then sets Screen to the drawable size and opens the game controllers.
+    static std::unique_ptr<Window> OpenDetached(const WindowOptions& options, std::string* error);
+    void Attach();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

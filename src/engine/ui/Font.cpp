@@ -126,18 +126,34 @@ struct Font::Face {
     std::string family, file;
     int index = 0;
     bool syntheticBold = false;
+    bool opened = false;
     int currentSize = -1;
     std::unordered_map<uint64_t, float> advances;
 
     ~Face() {
         if (ft) FT_Done_Face(ft);
     }
+    // Opens the file on first use: a chain lists faces for scripts a run may never show (the
+    // CJK face alone costs a couple of MiB), so each is loaded by the first character that
+    // needs it. False (and logged once) when the file cannot be read.
+    bool Open() {
+        if (opened) return ft != nullptr;
+        opened = true;
+        if (!Library() || FT_New_Face(Library(), file.c_str(), index, &ft) != 0) {
+            ft = nullptr;
+            Log::Write("Font: cannot open " + file);
+            return false;
+        }
+        return true;
+    }
     bool SetSize(int px) {
+        if (!Open()) return false;
         if (px == currentSize) return true;
         if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(std::max(1, px))) != 0) return false;
         currentSize = px;
         return true;
     }
+    FT_UInt CharIndex(char32_t cp) { return Open() ? FT_Get_Char_Index(ft, cp) : 0; }
 };
 
 struct Font::Chain {
@@ -150,18 +166,16 @@ struct Font::Chain {
             if (f->file == file && f->index == index) return true;
         return false;
     }
+    // The first face of a chain opens at once (its metrics set every line; one that cannot
+    // be read is left out, so the next takes its place); the others when first needed.
     void Add(const Found& found, bool wantBold) {
         if (Has(found.file, found.index) || !Library()) return;
         auto face = std::make_unique<Face>();
-        if (FT_New_Face(Library(), found.file.c_str(), found.index, &face->ft) != 0) {
-            face->ft = nullptr;
-            Log::Write("Font: cannot open " + found.file);
-            return;
-        }
         face->family = found.family;
         face->file = found.file;
         face->index = found.index;
         face->syntheticBold = wantBold && found.weight < FC_WEIGHT_DEMIBOLD;
+        if (faces.empty() && !face->Open()) return;
         faces.push_back(std::move(face));
     }
 };
@@ -231,7 +245,7 @@ Font::GlyphRef Font::Resolve(char32_t cp, FontStyle style) {
     if (auto it = chain.resolved.find(cp); it != chain.resolved.end()) return it->second;
     auto search = [&]() -> std::optional<GlyphRef> {
         for (size_t i = 0; i < chain.faces.size(); ++i)
-            if (FT_UInt idx = FT_Get_Char_Index(chain.faces[i]->ft, cp))
+            if (FT_UInt idx = chain.faces[i]->CharIndex(cp))
                 return GlyphRef{static_cast<int>(i), idx, false};
         return std::nullopt;
     };
@@ -313,6 +327,12 @@ std::string Font::FaceFile(FontStyle style, int face) const {
     return face >= 0 && face < static_cast<int>(c.faces.size())
                ? c.faces[static_cast<size_t>(face)]->file
                : std::string();
+}
+
+bool Font::FaceOpen(FontStyle style, int face) const {
+    const Chain& c = ChainFor(style);
+    return face >= 0 && face < static_cast<int>(c.faces.size()) &&
+           c.faces[static_cast<size_t>(face)]->ft != nullptr;
 }
 
 int Font::FaceCount(FontStyle style) const {

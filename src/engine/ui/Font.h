@@ -68,6 +68,9 @@ class Font {
     std::string FaceFamily(FontStyle style, int face) const;
     std::string FaceFile(FontStyle style, int face) const;
     int FaceCount(FontStyle style) const;
+    // Whether a face's file has been read yet: faces after the first open when a character
+    // first needs them.
+    bool FaceOpen(FontStyle style, int face) const;
 
     // The shared glyph atlas all fonts draw from.
     static GlyphAtlas& Atlas();

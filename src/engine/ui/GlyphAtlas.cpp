@@ -55,9 +55,7 @@ bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
             }
         }
         Page np;
-        np.rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-        for (size_t i = 0; i < np.rgba.size(); i += 4)
-            np.rgba[i] = np.rgba[i + 1] = np.rgba[i + 2] = 255;
+        np.texture = std::make_shared<Texture2D>(kPageSize, kPageSize, TextureFormat::Alpha8);
         pages_.push_back(std::move(np));
     }
     return false;
@@ -79,19 +77,16 @@ const AtlasGlyph& GlyphAtlas::Get(void* ftFace, uint32_t glyphIndex, int pixelSi
                  mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
             if (w > 0 && h > 0 && (gray || mono) &&
                 Place(w + 2 * kPadding, h + 2 * kPadding, page, x, y)) {
-                Page& p = pages_[static_cast<size_t>(page)];
+                uint8_t* coverage = pages_[static_cast<size_t>(page)].texture->EditPixels();
                 for (int row = 0; row < h; ++row) {
                     const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
                     for (int col = 0; col < w; ++col) {
                         uint8_t a =
                             gray ? src[col] : ((src[col >> 3] >> (7 - (col & 7))) & 1) * 255;
-                        size_t o = (static_cast<size_t>(y + kPadding + row) * kPageSize + x +
-                                    kPadding + col) *
-                                   4;
-                        p.rgba[o + 3] = a;
+                        coverage[static_cast<size_t>(y + kPadding + row) * kPageSize + x +
+                                 kPadding + col] = a;
                     }
                 }
-                p.dirty = true;
                 g.page = page;
                 g.x = x + kPadding;
                 g.y = y + kPadding;
@@ -107,26 +102,14 @@ const AtlasGlyph& GlyphAtlas::Get(void* ftFace, uint32_t glyphIndex, int pixelSi
 
 Texture2D* GlyphAtlas::PageTexture(int page) {
     if (page < 0 || page >= pageCount()) return nullptr;
-    Page& p = pages_[static_cast<size_t>(page)];
-    if (!p.texture) {
-        p.texture = std::make_shared<Texture2D>(kPageSize, kPageSize);
-        p.dirty = true;
-    }
-    return p.texture.get();
-}
-
-void GlyphAtlas::Flush() {
-    for (Page& p : pages_)
-        if (p.texture && p.dirty) {
-            p.texture->SetPixels(p.rgba.data());
-            p.dirty = false;
-        }
+    return pages_[static_cast<size_t>(page)].texture.get();
 }
 
 uint8_t GlyphAtlas::Coverage(int page, int x, int y) const {
     if (page < 0 || page >= pageCount() || x < 0 || y < 0 || x >= kPageSize || y >= kPageSize)
         return 0;
-    return pages_[static_cast<size_t>(page)].rgba[(static_cast<size_t>(y) * kPageSize + x) * 4 + 3];
+    return pages_[static_cast<size_t>(page)]
+        .texture->pixels()[static_cast<size_t>(y) * kPageSize + x];
 }
 
 }  // namespace zem

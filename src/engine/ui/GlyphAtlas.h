@@ -1,4 +1,5 @@
-// Rasterised glyphs packed into texture pages (white, coverage in alpha), shared by all
+// Rasterised glyphs packed into texture pages (white, coverage in alpha: one byte a pixel,
+// written straight into the page's texture, which uploads itself when drawn), shared by all
 // text. Pages are filled shelf by shelf; when too many pages have been used the atlas starts
 // over, which costs nothing visible because the UI rebuilds its vertices every frame.
 #pragma once
@@ -20,8 +21,10 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
   public:
-    static constexpr int kPageSize = 1024;
-    static constexpr int kMaxPages = 8;
+    // A level's or a menu's glyphs fit one page of 512x512 (a quarter MiB here and as much in
+    // the driver); 32 pages hold as much as 8 of 1024x1024 before the atlas starts over.
+    static constexpr int kPageSize = 512;
+    static constexpr int kMaxPages = 32;
 
     GlyphAtlas();
     ~GlyphAtlas();
@@ -29,9 +32,8 @@ class GlyphAtlas {
     // The glyph of a FreeType face (an FT_Face, already set to `pixelSize`); rasterised on
     // first use.
     const AtlasGlyph& Get(void* ftFace, uint32_t glyphIndex, int pixelSize, bool emboldenFlag);
-    // The page's texture; its pixels are brought up to date by Flush() before drawing.
+    // The page's texture (Alpha8); it uploads new glyphs itself when it is drawn.
     Texture2D* PageTexture(int page);
-    void Flush();
     int pageCount() const { return static_cast<int>(pages_.size()); }
     size_t glyphCount() const { return glyphs_.size(); }
     // Coverage (0..255) of a page pixel, y from the top (tests).
@@ -42,10 +44,8 @@ class GlyphAtlas {
 
   private:
     struct Page {
-        std::vector<uint8_t> rgba;
         std::shared_ptr<Texture2D> texture;
         int shelfY = 0, shelfHeight = 0, cursorX = 0;
-        bool dirty = true;
     };
     struct Key {
         void* face;

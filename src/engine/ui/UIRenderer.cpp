@@ -10,7 +10,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/UIMesh.h"
 #include "engine/ui/UISystem.h"
 
@@ -139,7 +138,6 @@ void UIRenderer::Draw(int fbWidth, int fbHeight) {
     UISystem::Refresh();
     UISystem::BuildMesh(g.mesh, pixelScale);
     if (g.mesh.indices.empty() || !EnsureGL()) return;
-    Font::Atlas().Flush();
 
     glUseProgram(g.program);
     glUniform2f(g.uFramebuffer, static_cast<float>(fbWidth), static_cast<float>(fbHeight));

@@ -52,7 +52,7 @@ void FreeTrack(AudioTrackState& t) {
 
 }  // namespace
 
-struct VideoDecoder::Impl {
+struct DecoderState {
     std::string path;
     AVFormatContext* fmt = nullptr;
     int videoStream = -1;
@@ -74,12 +74,12 @@ struct VideoDecoder::Impl {
     bool videoEnded = false;
     double startSeconds = 0.0;
     std::vector<AudioTrackState> audio;
-    AudioCallback audioCallback;
+    VideoDecoder::AudioCallback audioCallback;
     VideoInfo info;
     std::string damage;
     std::vector<uint8_t> scratch;  // padded RGBA rows
 
-    ~Impl() { Close(); }
+    ~DecoderState() { Close(); }
 
     bool usable() const { return fmt && vctx && packet && current && pending && audioFrame; }
 
@@ -360,24 +360,49 @@ struct VideoDecoder::Impl {
     }
 };
 
-VideoDecoder::VideoDecoder() : impl_(std::make_unique<Impl>()) {}
-VideoDecoder::~VideoDecoder() = default;
+namespace {
 
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::string* error) {
+class FfmpegDecoder final : public VideoDecoder {
+  public:
+    FfmpegDecoder() : impl_(std::make_unique<DecoderState>()) {}
+    bool Open(const std::string& path, std::string* error) {
+        impl_->path = path;
+        return impl_->OpenFile(error, true);
+    }
+
+    const VideoInfo& info() const override;
+    void SetAudioEnabled(int track, bool enabled) override;
+    void SetAudioCallback(AudioCallback cb) override;
+    bool AdvanceTo(double seconds) override;
+    void PumpAudio(double seconds) override;
+    long long currentFrame() const override;
+    double currentFrameTime() const override;
+    bool videoEnded() const override;
+    bool ConvertCurrent(std::vector<uint8_t>& out, int* width, int* height) override;
+    bool Rewind() override;
+    bool TakeDamage(std::string* what) override;
+
+  private:
+    using Impl = DecoderState;
+    std::unique_ptr<DecoderState> impl_;
+};
+
+}  // namespace
+
+extern "C" VideoDecoder* ZemVideoOpenDecoder(const char* path, std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
     QuietFfmpegLog();
-    std::unique_ptr<VideoDecoder> d(new VideoDecoder());
-    d->impl_->path = path;
-    if (!d->impl_->OpenFile(error, true)) return nullptr;
-    return d;
+    auto d = std::make_unique<FfmpegDecoder>();
+    if (!d->Open(path ? path : "", error)) return nullptr;
+    return d.release();
 }
 
-const VideoInfo& VideoDecoder::info() const {
+const VideoInfo& FfmpegDecoder::info() const {
     return impl_->info;
 }
 
-void VideoDecoder::SetAudioEnabled(int track, bool enabled) {
+void FfmpegDecoder::SetAudioEnabled(int track, bool enabled) {
     Impl& m = *impl_;
     if (track < 0 || track >= static_cast<int>(m.audio.size())) return;
     AudioTrackState& t = m.audio[track];
@@ -385,11 +410,11 @@ void VideoDecoder::SetAudioEnabled(int track, bool enabled) {
     if (m.fmt) m.fmt->streams[t.stream]->discard = enabled ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 }
 
-void VideoDecoder::SetAudioCallback(AudioCallback cb) {
+void FfmpegDecoder::SetAudioCallback(AudioCallback cb) {
     impl_->audioCallback = std::move(cb);
 }
 
-bool VideoDecoder::AdvanceTo(double seconds) {
+bool FfmpegDecoder::AdvanceTo(double seconds) {
     Impl& m = *impl_;
     if (!m.usable()) return false;
     // Frame times in containers are rounded (WebM keeps whole milliseconds, so a frame may be
@@ -417,7 +442,7 @@ bool VideoDecoder::AdvanceTo(double seconds) {
     return changed;
 }
 
-void VideoDecoder::PumpAudio(double seconds) {
+void FfmpegDecoder::PumpAudio(double seconds) {
     Impl& m = *impl_;
     if (!m.usable()) return;
     auto behind = [&] {
@@ -429,19 +454,19 @@ void VideoDecoder::PumpAudio(double seconds) {
         m.ReadPacket();
 }
 
-long long VideoDecoder::currentFrame() const {
+long long FfmpegDecoder::currentFrame() const {
     return impl_->currentIndex;
 }
 
-double VideoDecoder::currentFrameTime() const {
+double FfmpegDecoder::currentFrameTime() const {
     return impl_->currentTime;
 }
 
-bool VideoDecoder::videoEnded() const {
+bool FfmpegDecoder::videoEnded() const {
     return !impl_->usable() || (impl_->videoEnded && !impl_->hasPending);
 }
 
-bool VideoDecoder::ConvertCurrent(std::vector<uint8_t>& out, int* width, int* height) {
+bool FfmpegDecoder::ConvertCurrent(std::vector<uint8_t>& out, int* width, int* height) {
     Impl& m = *impl_;
     if (!m.usable() || !m.hasCurrent) return false;
     AVFrame* f = m.current;
@@ -470,7 +495,7 @@ bool VideoDecoder::ConvertCurrent(std::vector<uint8_t>& out, int* width, int* he
     return true;
 }
 
-bool VideoDecoder::Rewind() {
+bool FfmpegDecoder::Rewind() {
     Impl& m = *impl_;
     m.ResetState();
     if (!m.usable()) return false;
@@ -501,7 +526,7 @@ bool VideoDecoder::Rewind() {
     return ok;
 }
 
-bool VideoDecoder::TakeDamage(std::string* what) {
+bool FfmpegDecoder::TakeDamage(std::string* what) {
     if (impl_->damage.empty()) return false;
     if (what) *what = impl_->damage;
     impl_->damage.clear();

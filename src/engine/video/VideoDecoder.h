@@ -30,44 +30,52 @@ class VideoDecoder {
     using AudioCallback = std::function<void(int track, const float* samples, int frames)>;
 
     // Opens `path`, finds its first video stream and counts its frames. Returns nullptr and
-    // sets `error` (one human-readable reason) when the file cannot be played.
+    // sets `error` (one human-readable reason) when the file cannot be played. The decoder
+    // lives in a module of its own with FFmpeg, loaded on the first call (VideoModule.cpp):
+    // a program that plays no video never maps FFmpeg and the hundred-odd libraries it pulls
+    // in.
     static std::unique_ptr<VideoDecoder> Open(const std::string& path, std::string* error);
-    ~VideoDecoder();
+    // Loads the module (and FFmpeg) on a thread of its own, once, so that a later Open finds it
+    // ready instead of loading it in the frame that opens the video.
+    static void Preload();
+    virtual ~VideoDecoder() = default;
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    const VideoInfo& info() const;
+    virtual const VideoInfo& info() const = 0;
 
     // Which audio tracks are decoded; the others are skipped unread. All off by default.
-    void SetAudioEnabled(int track, bool enabled);
-    void SetAudioCallback(AudioCallback cb);
+    virtual void SetAudioEnabled(int track, bool enabled) = 0;
+    virtual void SetAudioCallback(AudioCallback cb) = 0;
 
     // Decodes frames until the current one is the last whose time is <= `seconds`. Returns
     // true when the current frame changed. Before the first call no frame is current.
-    bool AdvanceTo(double seconds);
+    virtual bool AdvanceTo(double seconds) = 0;
     // Decodes audio of the enabled tracks up to `seconds` (or the end of the file).
-    void PumpAudio(double seconds);
+    virtual void PumpAudio(double seconds) = 0;
 
     // Index of the current frame (0-based), -1 before the first.
-    long long currentFrame() const;
+    virtual long long currentFrame() const = 0;
     // Presentation time of the current frame in seconds from the start, -1 before the first.
-    double currentFrameTime() const;
+    virtual double currentFrameTime() const = 0;
     // True once every video frame has been decoded.
-    bool videoEnded() const;
+    virtual bool videoEnded() const = 0;
 
     // Converts the current frame to tightly packed RGBA, top row first. Resizes `out`.
-    bool ConvertCurrent(std::vector<uint8_t>& out, int* width, int* height);
+    virtual bool ConvertCurrent(std::vector<uint8_t>& out, int* width, int* height) = 0;
 
     // Back to the start: no frame current, audio from the beginning.
-    bool Rewind();
+    virtual bool Rewind() = 0;
 
     // A decode or read error happened since the last call (the player logs it once).
-    bool TakeDamage(std::string* what);
+    virtual bool TakeDamage(std::string* what) = 0;
 
-  private:
-    VideoDecoder();
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+  protected:
+    VideoDecoder() = default;
 };
+
+// The module's one entry point (VideoDecoder.cpp): a decoder for `path`, or nullptr with
+// `error` set. Open() finds it by this name.
+extern "C" VideoDecoder* ZemVideoOpenDecoder(const char* path, std::string* error);
 
 }  // namespace zem::video

@@ -23,6 +23,7 @@ constexpr double kAudioLead = 0.5;
 struct Registry {
     std::vector<VideoPlayer*> players;  // enabled players, in the order they were enabled
     int systemId = 0;
+    int framesWithPlayers = 0;
 };
 
 Registry& R() {
@@ -31,6 +32,11 @@ Registry& R() {
 }
 
 void TickAll() {
+    // The decoder module (about 50 ms of loading FFmpeg) loads in the background once a frame
+    // with a player has been drawn: the start's first frame does not wait behind it, and the
+    // frame that opens a video does not load it.
+    if (!R().players.empty() && R().framesWithPlayers < 2 && ++R().framesWithPlayers == 2)
+        video::VideoDecoder::Preload();
     // A listener may create, disable or destroy players while we go through them.
     std::vector<Handle<VideoPlayer>> live(R().players.begin(), R().players.end());
     const float dt = Time::deltaTime;

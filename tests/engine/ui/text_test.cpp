@@ -39,6 +39,32 @@ TEST(FontTest, DefaultFontIsTheRoundedLatinFaceWithCJKFallback) {
     EXPECT_NE(a.index, 0u);
 }
 
+// Latin text reads only the Latin face; the CJK face opens with the first character that
+// needs it (and draws it), in each style on its own.
+TEST(FontTest, LaterFacesOpenWithTheFirstCharacterThatNeedsThem) {
+    Font::Desc d;
+    d.families = {"Comfortaa", "DejaVu Sans", "Noto Sans CJK JP"};
+    auto font = Font::Create(d);
+    ASSERT_TRUE(font->valid());
+    ASSERT_EQ(font->FaceCount(FontStyle::Normal), 3);
+    EXPECT_TRUE(font->FaceOpen(FontStyle::Normal, 0));
+    for (char32_t c : std::u32string(U"Level 26: Release the Portals!"))
+        EXPECT_EQ(font->Resolve(c, FontStyle::Normal).face, 0);
+    EXPECT_FALSE(font->FaceOpen(FontStyle::Normal, 1));
+    EXPECT_FALSE(font->FaceOpen(FontStyle::Normal, 2));
+
+    Font::GlyphRef kanji = font->Resolve(U'日', FontStyle::Normal);
+    EXPECT_EQ(font->FaceFamily(FontStyle::Normal, kanji.face), "Noto Sans CJK JP");
+    EXPECT_FALSE(kanji.missing);
+    EXPECT_TRUE(font->FaceOpen(FontStyle::Normal, kanji.face));
+    const AtlasGlyph& g = font->Glyph(kanji, FontStyle::Normal, 32);
+    EXPECT_GE(g.page, 0);
+    EXPECT_GT(g.width, 10);
+    EXPECT_FALSE(font->FaceOpen(FontStyle::Bold, kanji.face));
+    EXPECT_EQ(font->Resolve(U'日', FontStyle::Bold).face, kanji.face);
+    EXPECT_TRUE(font->FaceOpen(FontStyle::Bold, kanji.face));
+}
+
 TEST(TextLayoutTest, WrapsAtSpacesWithinTheWidth) {
     const float one = Measure("abc"), two = Measure("abc abc"), three = Measure("abc abc abc");
     ASSERT_GT(three, two);
