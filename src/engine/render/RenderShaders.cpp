@@ -99,8 +99,7 @@ float ShadowFactor() {
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // exponential: density in x; linear: f = d * y + z
 
-vec3 ApplyFog(vec3 rgb) {
-    float d = length(vWorld - uCameraPos);
+vec3 ApplyFog(vec3 rgb, float d) {
 #if defined(FOG_EXP2)
     float e = uFogParams.x * d;
     float f = exp(-e * e);
@@ -119,6 +118,10 @@ void main() {
     base *= texture(uMainTex, vUV);
 #endif
     vec3 rgb = base.rgb;
+    // The way to the eye serves the highlight and the fog: one inverse square root for both.
+    vec3 toEye = uCameraPos - vWorld;
+    float eyeDistanceSq = max(dot(toEye, toEye), 1e-12);
+    float invEyeDistance = inversesqrt(eyeDistanceSq);
 #ifdef LIT
     vec3 n = normalize(vNormal);
     if (uDoubleSided > 0.5 && !gl_FrontFacing) n = -n;
@@ -132,14 +135,17 @@ void main() {
     lightAmount *= mix(1.0 - uShadowStrength, 1.0, shadow);
 #endif
     vec3 ambient = uAmbient * mix(1.0 - uHemisphere, 1.0 + uHemisphere, n.y * 0.5 + 0.5);
-    vec3 v = normalize(uCameraPos - vWorld);
+    vec3 v = toEye * invEyeDistance;
     vec3 h = normalize(uLightDir + v);
-    float sheen = pow(max(dot(n, h), 0.0), 24.0) * 0.10 * shadow * step(0.0, ndl);
+    // x^24 by squaring: a software rasteriser makes pow() an exp2 of a log2, each a polynomial.
+    float x = max(dot(n, h), 0.0);
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+    float sheen = x8 * x8 * x8 * 0.10 * shadow * step(0.0, ndl);
     rgb = rgb * (ambient + uLightColor * lightAmount) + uLightColor * sheen;
 #endif
     rgb += vEmission;
 #ifdef FOG
-    rgb = ApplyFog(rgb);
+    rgb = ApplyFog(rgb, eyeDistanceSq * invEyeDistance);
 #endif
     fragColor = vec4(rgb, base.a);
 }

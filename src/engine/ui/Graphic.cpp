@@ -50,7 +50,11 @@ Color Graphic::FinalColor(float groupAlpha) const {
 }
 
 void Graphic::Populate(UIMeshBuilder& mesh, const RectLayout& layout, float groupAlpha) const {
-    OnPopulateMesh(mesh, layout, FinalColor(groupAlpha));
+    // Every graphic's vertices carry its final alpha: a clear one (a fade cover waiting at 0)
+    // would only cost its pixels, a whole screen's for a cover.
+    const Color c = FinalColor(groupAlpha);
+    if (c.a <= 0.0f) return;
+    OnPopulateMesh(mesh, layout, c);
 }
 
 bool Graphic::HitTest(Vector2 screenPoint, const RectLayout& layout) const {

@@ -34,12 +34,22 @@ TEST_F(UiTest, GroupAlphaMultipliesDownTheTree) {
     g2->SetEnabled(false);  // a disabled group counts for nothing
     EXPECT_NEAR(DrawnAlpha(img), 0.8f * 0.5f, 1e-5f);
 
-    // Fully transparent content is still laid out but writes no vertices.
-    g1->alpha = 0.0f;
+    // Fully transparent content is still laid out but writes no vertices, whether a group
+    // fades it out or its own colour is clear (a fade cover waiting at alpha 0).
     UIMeshBuilder mesh;
-    Canvas::ForceUpdateCanvases();
-    UISystem::BuildMesh(mesh);
-    EXPECT_TRUE(mesh.vertices.empty());
+    auto drawnVertices = [&] {
+        Canvas::ForceUpdateCanvases();
+        UISystem::BuildMesh(mesh);
+        return mesh.vertices.size();
+    };
+    ASSERT_GT(drawnVertices(), 0u);
+    g1->alpha = 0.0f;
+    EXPECT_EQ(drawnVertices(), 0u);
+    g1->alpha = 1.0f;
+    img->color.a = 0.0f;
+    EXPECT_EQ(drawnVertices(), 0u);
+    img->color.a = 0.01f;
+    EXPECT_GT(drawnVertices(), 0u);
 }
 
 TEST_F(UiTest, GroupFlagsAndOrderAcrossNesting) {
