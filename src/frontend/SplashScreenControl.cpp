@@ -33,6 +33,8 @@ void SplashScreenControl::Start() {
     Time::targetFrameRate = 60;
     _showintro = Game::Get()->GetIntegerForKey(Game::SHOW_INTRO_VIDEO, 1) == 1;
     if (_showintro) SetShown(_ShowIntroBtn, false);
+    // The intro's decoder (FFmpeg) loads ahead only when the intro is going to play.
+    if (_videoplayer) _videoplayer->preloadDecoder = _showintro;
 }
 
 void SplashScreenControl::Update() {
@@ -118,6 +120,7 @@ Coroutine SplashScreenControl::AbortVideo() {
 
 void SplashScreenControl::ToggleShowIntroVideo() {
     _showintro = !_showintro;
+    if (_videoplayer) _videoplayer->preloadDecoder = _showintro;
     SetShown(_ShowIntroImage, _showintro);
 }
 

@@ -33,9 +33,11 @@ Registry& R() {
 
 void TickAll() {
     // The decoder module (about 50 ms of loading FFmpeg) loads in the background once a frame
-    // with a player has been drawn: the start's first frame does not wait behind it, and the
-    // frame that opens a video does not load it.
-    if (!R().players.empty() && R().framesWithPlayers < 2 && ++R().framesWithPlayers == 2)
+    // with a player that asks for it has been drawn: the start's first frame does not wait
+    // behind it, and the frame that opens a video does not load it.
+    const bool wanted = std::any_of(R().players.begin(), R().players.end(),
+                                    [](const VideoPlayer* p) { return p->preloadDecoder; });
+    if (wanted && R().framesWithPlayers < 2 && ++R().framesWithPlayers == 2)
         video::VideoDecoder::Preload();
     // A listener may create, disable or destroy players while we go through them.
     std::vector<Handle<VideoPlayer>> live(R().players.begin(), R().players.end());

@@ -43,6 +43,10 @@ class VideoPlayer : public Component {
     // A file name inside the assets' video folder ("intro.webm"), or an absolute path.
     std::string url;
     bool playOnAwake = true;
+    // While enabled, loads the decoder module in the background ahead of the first Prepare()
+    // (about 50 ms). Off for a player that will likely never play: a loaded module keeps FFmpeg
+    // mapped (some 24 MiB) for the rest of the run.
+    bool preloadDecoder = true;
     bool isLooping = false;
     VideoAudioOutputMode audioOutputMode = VideoAudioOutputMode::Direct;
     // Receives every new frame (resized to the video when its size differs), so an image that
