@@ -22,13 +22,13 @@ namespace zem::scenes {
 namespace {
 
 std::shared_ptr<Mesh> FieldMesh() {
-    static std::shared_ptr<Mesh> mesh = Mesh::CreateRoundedBox({0.94f, 0.94f, 0.94f}, 0.10f, 3);
+    static std::shared_ptr<Mesh> mesh = Mesh::CreateRoundedBox({0.94f, 0.94f, 0.94f}, 0.10f, 2);
     return mesh;
 }
 
 // Shared like the field mesh, so all blocks of a level are one draw.
 std::shared_ptr<Mesh> BlockMesh() {
-    static std::shared_ptr<Mesh> mesh = Mesh::CreateRoundedBox({0.84f, 0.84f, 0.84f}, 0.16f, 3);
+    static std::shared_ptr<Mesh> mesh = Mesh::CreateRoundedBox({0.84f, 0.84f, 0.84f}, 0.16f, 2);
     return mesh;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -325,8 +326,213 @@ int Renderer::Impl::ShadowCache::Find(uint64_t hash, const Mesh* mesh, uint64_t 
     return -1;
 }
 
-void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& shadowMatrix,
+namespace {
+uint64_t InstanceHash(const Mesh* mesh, uint64_t version, const Material* material,
+                      const InstanceData& d) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(mesh);
+    auto mix = [&h](uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    };
+    mix(version);
+    mix(reinterpret_cast<uintptr_t>(material));
+    if (material)
+        mix(uint64_t{material->lit} | uint64_t{material->fog} << 1 |
+            uint64_t{material->vertexColors} << 2 | uint64_t{material->doubleSided} << 3);
+    static_assert(sizeof(InstanceData) % 8 == 0);
+    uint64_t words[sizeof(InstanceData) / 8];
+    std::memcpy(words, &d, sizeof words);
+    for (uint64_t w : words) mix(w);
+    h ^= h >> 33;
+    return h ? h : 1;  // 0 marks what is not cached
+}
+
+// Whether an opaque batch's pixels depend only on what the still image's key and the
+// instance hash hold: not on the shadow map (it changes whenever a caster moves) and not on a
+// texture (its pixels may be rewritten in place).
+bool Cacheable(const DrawBatch& b, bool haveShadow) {
+    const Material* m = b.material.get();
+    return m && !b.key.billboards && !m->mainTexture &&
+           !(m->lit && haveShadow && b.key.receiveShadows);
+}
+}  // namespace
+
+bool Renderer::Impl::StillInstance::Same(const StillInstance& o) const {
+    return hash == o.hash && mesh == o.mesh && meshVersion == o.meshVersion &&
+           material == o.material && std::memcmp(&data, &o.data, sizeof data) == 0;
+}
+
+int Renderer::Impl::StillScene::Find(const StillInstance& s) const {
+    auto it = std::lower_bound(still.begin(), still.end(), s.hash,
+                               [](const StillInstance& a, uint64_t h) { return a.hash < h; });
+    for (; it != still.end() && it->hash == s.hash; ++it)
+        if (it->Same(s)) return static_cast<int>(it - still.begin());
+    return -1;
+}
+
+void Renderer::Impl::StillScene::Release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+    width = height = 0;
+    valid = false;
+}
+
+template <class DrawBatchFn>
+bool Renderer::Impl::DrawOpaqueOverStillScene(const DrawList& list, const Targets& t,
+                                              const std::array<float, kViewKeySize>& view,
+                                              bool haveShadow, Color clearColor,
+                                              DrawBatchFn&& draw) {
+    StillScene& c = stillScene;
+    ++c.frame;
+    const bool sameView = view == c.lastView;
+    c.lastView = view;
+    // This frame's instances, in list order; those that could be cached get a hash.
+    c.order.clear();
+    c.thisFrame.clear();
+    for (const DrawBatch& b : list.opaque) {
+        const bool cacheable = Cacheable(b, haveShadow);
+        const Mesh* mesh = b.mesh.get();
+        const uint64_t version = mesh ? mesh->version() : 0;
+        for (const InstanceData& d : b.instances) {
+            StillInstance s{0, mesh, version, b.material.get(), d};
+            if (cacheable) {
+                s.hash = InstanceHash(mesh, version, s.material, d);
+                c.thisFrame.push_back(s.hash);
+            }
+            c.order.push_back(s);
+        }
+    }
+    std::sort(c.thisFrame.begin(), c.thisFrame.end());
+    auto stillSinceLastFrame = [&](const StillInstance& s) {
+        return s.hash && std::binary_search(c.lastFrame.begin(), c.lastFrame.end(), s.hash);
+    };
+    auto finish = [&](bool drawn) {
+        std::swap(c.lastFrame, c.thisFrame);
+        return drawn;
+    };
+    if (!sameView) {  // the camera moves (or the light, the fog): nothing stands still
+        c.valid = false;
+        return finish(false);
+    }
+
+    // Still valid: the same view, every still instance seen unchanged, none come to rest.
+    bool fresh = c.valid && view == c.view;
+    size_t seen = 0;
+    if (fresh) {
+        for (const StillInstance& s : c.order) {
+            if (!s.hash) continue;
+            const int i = c.Find(s);
+            if (i >= 0) {
+                if (c.seen[static_cast<size_t>(i)] != c.frame) ++seen;
+                c.seen[static_cast<size_t>(i)] = c.frame;
+            } else if (stillSinceLastFrame(s)) {
+                fresh = false;  // came to rest: it joins the still image
+                break;
+            }
+        }
+        fresh = fresh && seen == c.still.size();
+    }
+
+    if (!fresh) {
+        // Afresh, from what did not change since the last frame.
+        c.still.clear();
+        c.keepMeshes.clear();
+        c.keepMaterials.clear();
+        size_t count = 0, k = 0;
+        for (const DrawBatch& b : list.opaque) {
+            DrawBatch* into = nullptr;
+            for (size_t j = 0; j < b.instances.size(); ++j) {
+                const StillInstance& s = c.order[k++];
+                if (!stillSinceLastFrame(s)) continue;
+                if (!into) {
+                    into = &BatchLike(c.batches, count++, b);
+                    c.keepMeshes.push_back(b.mesh);
+                    c.keepMaterials.push_back(b.material);
+                }
+                into->instances.push_back(b.instances[j]);
+                c.still.push_back(s);
+            }
+        }
+        if (c.still.empty()) {
+            c.valid = false;
+            return finish(false);
+        }
+        std::sort(c.still.begin(), c.still.end(),
+                  [](const StillInstance& a, const StillInstance& b) { return a.hash < b.hash; });
+        // Two identical instances are one in the image: counted once.
+        c.still.erase(
+            std::unique(c.still.begin(), c.still.end(),
+                        [](const StillInstance& a, const StillInstance& b) { return a.Same(b); }),
+            c.still.end());
+        c.seen.assign(c.still.size(), c.frame);
+        if (c.width != t.width || c.height != t.height || !c.fbo) {
+            c.Release();
+            glGenRenderbuffers(1, &c.color);
+            glBindRenderbuffer(GL_RENDERBUFFER, c.color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, t.width, t.height);
+            glGenRenderbuffers(1, &c.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, c.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+            glGenFramebuffers(1, &c.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      c.color);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      c.depth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log::Write("Renderer: cannot make the still scene image; views are drawn whole");
+                c.Release();
+                stillSceneEnabled = false;
+                glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+                return finish(false);
+            }
+            c.width = t.width;
+            c.height = t.height;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (size_t i = 0; i < count; ++i) {
+            draw(c.batches[i]);
+            c.batches[i].mesh.reset();  // the slot keeps its storage, not the mesh
+            c.batches[i].material.reset();
+        }
+        c.valid = true;
+        c.view = view;
+    }
+
+    // The still image, then what is not in it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.msFbo);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+    size_t count = 0, k = 0;
+    for (const DrawBatch& b : list.opaque) {
+        DrawBatch* into = nullptr;
+        for (size_t j = 0; j < b.instances.size(); ++j) {
+            const StillInstance& s = c.order[k++];
+            if (s.hash && c.Find(s) >= 0) {
+                ++work.stillInstances;
+                continue;
+            }
+            if (!into) into = &BatchLike(c.batches, count++, b);
+            into->instances.push_back(b.instances[j]);
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        draw(c.batches[i]);
+        c.batches[i].mesh.reset();
+        c.batches[i].material.reset();
+    }
+    return finish(true);
+}
+
+void Renderer::Impl::ScenePass(const Targets& t, bool haveShadow, const Matrix4x4& shadowMatrix,
                                float softness, float strength, float bias) {
+    const int w = t.width, h = t.height;
     ResetState();
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
@@ -353,8 +559,11 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
     glBindTexture(GL_TEXTURE_2D, shadowSampled);
     glActiveTexture(GL_TEXTURE0);
 
+    bool firstCamera = true;
     for (Camera* cam : CamerasByDepth()) {
+        Color cleared = Color::black();  // what the camera's image starts from
         if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            cleared = cam->backgroundColor;
             Color bg = cam->backgroundColor;
             glClearColor(bg.r, bg.g, bg.b, 1.0f);
             glDepthMask(GL_TRUE);
@@ -437,12 +646,37 @@ void Renderer::Impl::ScenePass(int w, int h, bool haveShadow, const Matrix4x4& s
 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        for (const DrawBatch& b : list.opaque) {
-            Program* p = useLit(b);
-            if (!p) continue;
-            setMaterial(b, p);
-            DrawMeshBatch(b);
+        auto drawOpaque = [&](const DrawBatch& b) {
+            if (Program* p = useLit(b)) {
+                setMaterial(b, p);
+                DrawMeshBatch(b);
+            }
+        };
+        // Everything the opaque pixels of this view depend on besides the instances themselves.
+        bool overStill = false;
+        if (firstCamera && t.samples == 0 && stillSceneEnabled) {
+            std::array<float, kViewKeySize> key{};
+            size_t k = 0;
+            auto put = [&](float v) { key[k++] = v; };
+            auto put3 = [&](float x, float y, float z) { put(x), put(y), put(z); };
+            put(static_cast<float>(w)), put(static_cast<float>(h));
+            for (float v : vp.m) put(v);
+            put3(eye.x, eye.y, eye.z);
+            put3(toLight.x, toLight.y, toLight.z);
+            put3(lc.r, lc.g, lc.b);
+            put3(amb.r, amb.g, amb.b);
+            put(RenderSettings::ambientHemisphere);
+            put(static_cast<float>(fogMode));
+            put3(fc.r, fc.g, fc.b);
+            put3(RenderSettings::fogDensity, fogLinearScale, fogLinearOffset);
+            put(haveShadow ? 1.0f : 0.0f);
+            put(static_cast<float>(cam->clearFlags));
+            put3(cleared.r, cleared.g, cleared.b);
+            overStill = DrawOpaqueOverStillScene(list, t, key, haveShadow, cleared, drawOpaque);
         }
+        if (!overStill)
+            for (const DrawBatch& b : list.opaque) drawOpaque(b);
+        firstCamera = false;
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const DrawBatch& b : list.transparent) {
@@ -538,7 +772,7 @@ void Renderer::Impl::RenderTo(GLuint fbo, int w, int h, Targets& t, float scale)
     bool haveShadow = ShadowPass(shadowMatrix, softness, strength, bias);
 
     glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
-    ScenePass(sw, sh, haveShadow, shadowMatrix, softness, strength, bias);
+    ScenePass(t, haveShadow, shadowMatrix, softness, strength, bias);
 
     // Without post-processing at full scale the multisampled image resolves straight into the
     // output: no resolve texture and no full-screen pass that would only copy it.

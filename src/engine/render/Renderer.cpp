@@ -250,6 +250,10 @@ bool Renderer::Impl::Init(std::string* error) {
     }
     const char* const kAaNames[] = {"MSAA 4x", "FXAA", "edge smoothing", "no antialiasing"};
     description += std::string(", ") + kAaNames[static_cast<int>(antialiasing)];
+    // The still image of the view (used without multisampling); ZEM_STILL_SCENE=off draws
+    // every view whole, for comparison.
+    if (const char* still = std::getenv("ZEM_STILL_SCENE"))
+        stillSceneEnabled = std::strcmp(still, "off") != 0;
     if (!CompositeVariant(antialiasing, false, error)) return false;
     glUseProgram(billboard.id);
     glUniform1i(billboard["uMainTex"], 0);
@@ -309,6 +313,8 @@ void Renderer::Impl::Shutdown() {
     Texture2D::ReleaseAllGL();
     frameTargets.Release();
     shadowCache = {};
+    stillScene.Release();
+    stillScene = {};
     Program* ps[] = {&shadow, &billboard, &bright, &blur};
     for (Program* p : ps)
         if (p->id) glDeleteProgram(p->id);

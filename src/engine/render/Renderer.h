@@ -22,6 +22,7 @@ struct RenderStats {
     int shadowDrawCalls = 0;
     int shadowCastersDrawn = 0;  // caster instances drawn into the shadow map (those that moved)
     int visibleRenderers = 0;    // renderers that passed layer and frustum culling
+    int stillInstances = 0;      // opaque instances shown from the view's still image
 };
 
 class Renderer {

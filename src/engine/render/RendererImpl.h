@@ -2,6 +2,7 @@
 // RenderPasses.cpp (drawing a frame).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 
 namespace zem {
 
+class Material;
 class Mesh;
 
 namespace render_detail {
@@ -118,8 +120,42 @@ struct Renderer::Impl {
     Vector3 shadowCenter;
     float shadowRadius = 0;
     GLuint shadowSampled = 0;  // the map the scene reads this frame
-    RenderStats stats;         // of the last RenderFrame
-    RenderStats work;          // being counted
+
+    // The still part of the first camera's view, kept between frames where shading a pixel is
+    // the frame's main cost (no multisampling: a software rasteriser). Opaque instances that
+    // do not read the shadow map and did not change since the last frame are drawn once into
+    // the still image (colour and depth); while the view, the light, the fog and every one of
+    // them stay as they were, a frame copies that image into the scene target and draws only
+    // the rest on top. It is made afresh when one of them changes or goes, or one that moved
+    // comes to rest; a view that changes (the camera flying) is drawn as a whole every frame.
+    struct StillInstance {
+        uint64_t hash;
+        const Mesh* mesh;
+        uint64_t meshVersion;
+        const Material* material;
+        InstanceData data;
+        bool Same(const StillInstance& o) const;
+    };
+    static constexpr int kViewKeySize = 48;
+    struct StillScene {
+        bool valid = false;
+        std::array<float, kViewKeySize> view{}, lastView{};  // made for / seen last frame
+        std::vector<StillInstance> still;                    // sorted by hash
+        std::vector<uint32_t> seen;  // the frame each still instance was seen
+        std::vector<std::shared_ptr<const Mesh>> keepMeshes;  // no address is reused
+        std::vector<std::shared_ptr<const Material>> keepMaterials;
+        std::vector<uint64_t> lastFrame, thisFrame;  // every cacheable instance's hash, sorted
+        std::vector<StillInstance> order;  // this frame's, in list order (hash 0: not cacheable)
+        std::vector<DrawBatch> batches;    // storage kept between frames
+        uint32_t frame = 0;
+        int width = 0, height = 0;
+        GLuint fbo = 0, color = 0, depth = 0;
+        int Find(const StillInstance& s) const;
+        void Release();
+    } stillScene;
+    bool stillSceneEnabled = true;
+    RenderStats stats;  // of the last RenderFrame
+    RenderStats work;   // being counted
     long long framesDrawn = 0;
 
     bool Init(std::string* error);
@@ -139,8 +175,14 @@ struct Renderer::Impl {
     void ResetState();
     void DrawShadowCasters(std::vector<DrawBatch>& batches, size_t count);
     bool ShadowPass(Matrix4x4& shadowMatrix, float& softness, float& strength, float& bias);
-    void ScenePass(int w, int h, bool haveShadow, const Matrix4x4& shadowMatrix, float softness,
-                   float strength, float bias);
+    void ScenePass(const render_detail::Targets& t, bool haveShadow, const Matrix4x4& shadowMatrix,
+                   float softness, float strength, float bias);
+    // Draws the first camera's opaque list through the still image (see StillScene); false
+    // when this frame draws it as a whole instead.
+    template <class DrawBatchFn>
+    bool DrawOpaqueOverStillScene(const DrawList& list, const render_detail::Targets& t,
+                                  const std::array<float, kViewKeySize>& view, bool haveShadow,
+                                  Color clearColor, DrawBatchFn&& draw);
     void DrawMeshBatch(const DrawBatch& b);
     void DrawBillboards(const DrawBatch& b);
     void PostAndComposite(render_detail::Targets& t, GLuint fbo, int w, int h);
