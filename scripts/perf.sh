@@ -9,6 +9,7 @@
 #   RUNS=3           runs per configuration (medians are reported)
 #   COLD_RUNS=5      launches that quit in frame 1 (start-up figures)
 #   LEVEL_FRAMES=600 frames per level run
+#   STATS_AFTER=180  frames of a level run left out of its figures (the board's fly-in)
 #   LEVELS="1 2 .."  the levels to measure (default: every assets/levels/level_NN.txt)
 #   PEER_DIR=...     the peer folder (default: ../shared/peers/godot3 or ../../shared/...)
 #   OUT=docs/performance.md
@@ -18,6 +19,7 @@ FRAMES=${FRAMES:-2000}
 RUNS=${RUNS:-3}
 COLD_RUNS=${COLD_RUNS:-5}
 LEVEL_FRAMES=${LEVEL_FRAMES:-600}
+STATS_AFTER=${STATS_AFTER:-180}
 OUT=${OUT:-$root/docs/performance.md}
 ZEM=${ZEM:-$root/build/zem}
 
@@ -145,11 +147,11 @@ peer_med=$(grep -o 'STATS frames=[0-9]* median_ms=[0-9.]*' "$peer_stats" | grep 
 rows=""
 worst_ratio=0 worst_rss=0 all60=yes allp95=yes
 for n in $levels; do
-  l=$(one "level-$n" "$ZEM" --scene "$n" --frames "$LEVEL_FRAMES" --window 1280x720 --no-vsync --stats --quiet --data-dir "$data")
+  l=$(one "level-$n" "$ZEM" --scene "$n" --frames "$LEVEL_FRAMES" --window 1280x720 --no-vsync --stats-after "$STATS_AFTER" --quiet --data-dir "$data")
   m=$(grep -o 'STATS frames=[0-9]* median_ms=[0-9.]*' "$l" | grep -o 'median_ms=[0-9.]*' | cut -d= -f2)
   dc=$(kv "$l" drawCalls)
   lr=$(rss_mb "$l.time")
-  l2=$(one "level2-$n" env LP_NUM_THREADS=2 taskset -c 0,1 "$ZEM" --scene "$n" --frames "$LEVEL_FRAMES" --window 540x960 --no-vsync --stats --quiet --data-dir "$data")
+  l2=$(one "level2-$n" env LP_NUM_THREADS=2 taskset -c 0,1 "$ZEM" --scene "$n" --frames "$LEVEL_FRAMES" --window 540x960 --no-vsync --stats-after "$STATS_AFTER" --quiet --data-dir "$data")
   m2=$(kv "$l2" median_ms)
   p2=$(kv "$l2" p95_ms)
   r=$(ratio "$m" "$peer_med")
@@ -209,7 +211,8 @@ mkdir -p "$(dirname "$OUT")"
   echo
   echo "All cores at 1280x720 (frame time beside the peer workload's $peer_med ms in the same sitting),"
   echo "and two cores (\`taskset -c 0,1\`, \`LP_NUM_THREADS=2\`) at 540x960 portrait; $LEVEL_FRAMES frames a"
-  echo "level from its start (the camera's fly-in included), frame start to swap."
+  echo "level from its start, of which the first $STATS_AFTER (the board's fly-in, about two seconds) are left out:"
+  echo "the figures are of play on a board at rest, frame start to swap. Peak RSS is of the whole run."
   echo
   echo "| level | ms (all cores) | x peer | draw calls | peak RSS MiB | ms (2 cores) | fps | p95 ms | p95 / median |"
   echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- |"

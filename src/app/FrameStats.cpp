@@ -21,8 +21,10 @@ void FrameStats::EndFrame(int drawCalls, long long triangles) {
     triangles_ = triangles;
 }
 
-std::string FrameStats::Line() const {
-    return Summarize(ms_, drawCalls_, triangles_);
+std::string FrameStats::Line(int skip) const {
+    const size_t from = std::min(ms_.size(), static_cast<size_t>(std::max(0, skip)));
+    return Summarize({ms_.begin() + static_cast<std::ptrdiff_t>(from), ms_.end()}, drawCalls_,
+                     triangles_);
 }
 
 std::string FrameStats::Summarize(std::vector<float> s, int drawCalls, long long triangles) {

@@ -15,9 +15,9 @@ class FrameStats {
     // The frame is on screen; what its draws were.
     void EndFrame(int drawCalls, long long triangles);
     int frames() const { return static_cast<int>(ms_.size()); }
-    // "STATS frames=N median_ms=... p95_ms=... max_ms=... drawCalls=... triangles=..."; the
-    // draw counts are the last frame's.
-    std::string Line() const;
+    // "STATS frames=N median_ms=... p95_ms=... max_ms=... drawCalls=... triangles=..." of the
+    // frames after the first `skip`; the draw counts are the last frame's.
+    std::string Line(int skip = 0) const;
     // The same line for any list of frame times in milliseconds (percentiles by nearest rank).
     static std::string Summarize(std::vector<float> ms, int drawCalls, long long triangles);
 

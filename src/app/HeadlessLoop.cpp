@@ -21,7 +21,7 @@ int RunHeadless(const Options& o, const FinishFn& finish, const DoneFn& done) {
         if (Application::quitRequested()) break;
         if (o.frames < 0 && done && done()) break;
     }
-    if (o.stats) std::printf("%s\n", stats.Line().c_str());
+    if (o.stats) std::printf("%s\n", stats.Line(o.statsAfter).c_str());
     e.Quit();
     if (finish) finish();
     return 0;

@@ -55,6 +55,7 @@ std::string HelpText() {
   --quiet                no log output on stderr (the log file is still written)
   --stats                on exit print one line: STATS frames=N median_ms=... p95_ms=...
                          max_ms=... drawCalls=... triangles=... (frame start to swap)
+  --stats-after N        leave the first N frames out of that line (a level's fly-in)
   --peer-workload        run the engine comparison workload (docs/performance.md): N timed
                          frames (--frames, default 20000) of 1/60 s, then its BENCH lines;
                          window 1280x720 unless --window is given
@@ -95,6 +96,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.stats = true;
         } else if (a == "--peer-workload") {
             o.peerWorkload = true;
+        } else if (a == "--stats-after") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, n) || n < 0 || n > INT_MAX) {
+                error = "--stats-after needs a whole number from 0 to " + std::to_string(INT_MAX) +
+                        ", not " + Quoted(v);
+                return std::nullopt;
+            }
+            o.stats = true;
+            o.statsAfter = static_cast<int>(n);
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 0 || n > INT_MAX) {

@@ -29,6 +29,7 @@ struct Options {
     bool offline = false;  // the game service fails every request
     std::string lang;
     bool stats = false;         // print one STATS line of frame times on exit
+    int statsAfter = 0;         // frames left out of it at the start
     bool peerWorkload = false;  // run the peer workload instead of the game
     bool windowSet = false;     // --window was given
     std::string dumpSave;       // print a save file as JSON and exit

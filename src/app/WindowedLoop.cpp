@@ -142,7 +142,7 @@ int RunWindowed(const Options& o, const FinishFn& finish, const StartFn& firstSc
         }
     }
 
-    if (o.stats) std::printf("%s\n", stats.Line().c_str());
+    if (o.stats) std::printf("%s\n", stats.Line(o.statsAfter).c_str());
     int status = 0;
     if (!o.screenshotFile.empty()) {
         if (renderer->SaveScreenshot(o.screenshotFile, o.screenshotScale, &error)) {

@@ -19,3 +19,14 @@ TEST(FrameStats, MedianP95AndMaxByNearestRankWhateverTheOrder) {
     EXPECT_EQ(FrameStats::Summarize({}, 0, 0),
               "STATS frames=0 median_ms=0.000 p95_ms=0.000 max_ms=0.000 drawCalls=0 triangles=0");
 }
+
+TEST(FrameStats, TheFirstFramesCanBeLeftOut) {
+    FrameStats stats;
+    for (int i = 0; i < 5; ++i) {
+        stats.BeginFrame();
+        stats.EndFrame(3, 9);
+    }
+    EXPECT_NE(stats.Line(2).find("STATS frames=3 "), std::string::npos) << stats.Line(2);
+    EXPECT_NE(stats.Line(0).find("STATS frames=5 "), std::string::npos);
+    EXPECT_NE(stats.Line(9).find("STATS frames=0 "), std::string::npos);  // more than were run
+}

@@ -62,4 +62,10 @@ TEST(Options, PeerWorkloadAndStatsFlags) {
     o = ParseOptions({"--peer-workload", "--window", "540x960"}, err);
     ASSERT_TRUE(o) << err;
     EXPECT_TRUE(o->windowSet);
+    o = ParseOptions({"--stats-after", "150"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_TRUE(o->stats);
+    EXPECT_EQ(o->statsAfter, 150);
+    EXPECT_FALSE(ParseOptions({"--stats-after", "-1"}, err));
+    EXPECT_NE(err.find("--stats-after"), std::string::npos) << err;
 }

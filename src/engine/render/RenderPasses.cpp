@@ -182,6 +182,7 @@ bool Renderer::Impl::ShadowPass(Matrix4x4& shadowMatrix, float& softness, float&
                                 float& bias) {
     Light* light = Light::main();
     if (!light || light->shadows == LightShadows::None || light->shadowStrength <= 0) return false;
+    if (!EnsureShadowMaps()) return false;
     Camera* cam = Camera::main();
     Vector3 around = cam ? cam->transform().position() : Vector3::zero();
     Bounds casters;

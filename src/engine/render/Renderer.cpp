@@ -284,13 +284,6 @@ bool Renderer::Impl::Init(std::string* error) {
     glVertexAttribDivisor(kBillRot, 1);
     glBindVertexArray(0);
 
-    // The shadow maps always exist, so their sampler never points at nothing.
-    if (!MakeDepthMap(shadowSize, shadowTex, shadowFbo) ||
-        !MakeDepthMap(shadowSize, stillTex, stillFbo)) {
-        if (error) *error = "shadow map framebuffer incomplete";
-        return false;
-    }
-    shadowSampled = shadowTex;
     const uint8_t black[4] = {0, 0, 0, 255};
     blackTex = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, black);
@@ -380,6 +373,21 @@ Program* Renderer::Impl::CompositeVariant(Antialiasing aa, bool post, std::strin
     glUniform1i(p["uScene"], 0);
     glUniform1i(p["uBloom"], 1);
     return &p;
+}
+
+bool Renderer::Impl::EnsureShadowMaps() {
+    // Made when a light first casts shadows: 4 MiB a scene without shadows never needs. Only
+    // the shadowed lit variants sample them, and only after a shadow pass.
+    if (shadowTex) return true;
+    if (shadowMapsFailed) return false;
+    if (!MakeDepthMap(shadowSize, shadowTex, shadowFbo) ||
+        !MakeDepthMap(shadowSize, stillTex, stillFbo)) {
+        Log::Write("Renderer: cannot make the shadow maps; drawing without shadows");
+        shadowMapsFailed = true;
+        return false;
+    }
+    shadowSampled = shadowTex;
+    return true;
 }
 
 bool Renderer::Impl::EnsureTargets(Targets& t, int w, int h) {

@@ -116,6 +116,7 @@ struct Renderer::Impl {
         int Find(uint64_t hash, const Mesh* mesh, uint64_t version, const float* model) const;
     } shadowCache;
     GLuint stillFbo = 0, stillTex = 0;
+    bool shadowMapsFailed = false;
     bool shadowFit = false;  // the sphere the shadow map covers
     Vector3 shadowCenter;
     float shadowRadius = 0;
@@ -161,6 +162,7 @@ struct Renderer::Impl {
     bool Init(std::string* error);
     void Shutdown();
     bool EnsureTargets(render_detail::Targets& t, int w, int h);
+    bool EnsureShadowMaps();  // false if they cannot be made (then no shadows)
     // Draws the whole frame into `fbo` (outW x outH or a capture size).
     void RenderTo(GLuint fbo, int w, int h, render_detail::Targets& t, float scale);
 
