@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +52,15 @@ GLuint FboWithTexture(GLuint tex) {
 }
 
 // A depth texture that is sampled with comparison (a shadow map), and its framebuffer.
+// The threads a software rasteriser draws with: llvmpipe's own setting, else the cores this
+// process may run on.
+int RasteriserThreads() {
+    if (const char* n = std::getenv("LP_NUM_THREADS"); n && *n) return std::max(1, std::atoi(n));
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return 1;
+}
+
 bool MakeDepthMap(int size, GLuint& tex, GLuint& fbo) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -250,10 +261,16 @@ bool Renderer::Impl::Init(std::string* error) {
     }
     const char* const kAaNames[] = {"MSAA 4x", "FXAA", "edge smoothing", "no antialiasing"};
     description += std::string(", ") + kAaNames[static_cast<int>(antialiasing)];
-    // The still image of the view (used without multisampling); ZEM_STILL_SCENE=off draws
-    // every view whole, for comparison.
+    // The still image of the view, used without multisampling where the rasteriser has few
+    // threads: there a pixel shaded is dear and copying the image is cheap beside it. With
+    // many threads the shading is spread over them while the copy is one thread's work, and a
+    // plain scene (the peer workload: 2.7k triangles of plain lit cubes) draws faster whole
+    // (measured: 4.2-4.6 ms a frame with the image, 3.8-4.0 without, 15 threads at 1280x720;
+    // dressed levels on two threads 25-30 % faster with it). ZEM_STILL_SCENE=on|off decides.
+    stillSceneEnabled = RasteriserThreads() <= 4;
     if (const char* still = std::getenv("ZEM_STILL_SCENE"))
         stillSceneEnabled = std::strcmp(still, "off") != 0;
+    if (stillSceneEnabled && antialiasing != Antialiasing::Msaa) description += ", still image";
     if (!CompositeVariant(antialiasing, false, error)) return false;
     glUseProgram(billboard.id);
     glUniform1i(billboard["uMainTex"], 0);

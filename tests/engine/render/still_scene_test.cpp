@@ -58,10 +58,8 @@ GameObject* Box(const char* name, Vector3 at, Vector3 size, Color c) {
 std::vector<Shot> RunFrames(bool stillImage) {
     Engine::Reset();
     Input::Install();
-    if (stillImage)
-        unsetenv("ZEM_STILL_SCENE");
-    else
-        setenv("ZEM_STILL_SCENE", "off", 1);
+    // Forced either way: by default it depends on the rasteriser's threads.
+    setenv("ZEM_STILL_SCENE", stillImage ? "on" : "off", 1);
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::CreateOffscreen(kSize, kSize, &error);
     unsetenv("ZEM_STILL_SCENE");
