@@ -78,6 +78,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         };
         std::string v;
         long long n = 0;
+        // A whole number from 0 to INT_MAX for option `a`.
+        auto count = [&](int& out) {
+            if (!value(v)) return false;
+            if (!ParseInt(v, n) || n < 0 || n > INT_MAX) {
+                error = a + " needs a whole number from 0 to " + std::to_string(INT_MAX) +
+                        ", not " + Quoted(v);
+                return false;
+            }
+            out = static_cast<int>(n);
+            return true;
+        };
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--paths") {
@@ -97,22 +108,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--peer-workload") {
             o.peerWorkload = true;
         } else if (a == "--stats-after") {
-            if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, n) || n < 0 || n > INT_MAX) {
-                error = "--stats-after needs a whole number from 0 to " + std::to_string(INT_MAX) +
-                        ", not " + Quoted(v);
-                return std::nullopt;
-            }
+            if (!count(o.statsAfter)) return std::nullopt;
             o.stats = true;
-            o.statsAfter = static_cast<int>(n);
         } else if (a == "--frames") {
-            if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, n) || n < 0 || n > INT_MAX) {
-                error = "--frames needs a whole number from 0 to " + std::to_string(INT_MAX) +
-                        ", not " + Quoted(v);
-                return std::nullopt;
-            }
-            o.frames = static_cast<int>(n);
+            if (!count(o.frames)) return std::nullopt;
         } else if (a == "--frame-time") {
             if (!value(v)) return std::nullopt;
             if (!ParseFloat(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
